@@ -1,0 +1,62 @@
+#pragma once
+// Base of every behaviour: hooks the engine calls at fixed points of the frame.
+#include <coroutine>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+class Collider;
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;  // defined in game_object.h
+
+    // Runs the routine up to its first wait; it belongs to this component and dies with it
+    // or when its object is switched off.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Hooks. Public so that the engine and the physics layer can deliver them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionStay(Collider&) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;  // OnEnable delivered and OnDisable not yet
+};
+
+// Global helpers, as the game reads them.
+void Destroy(GameObject& obj);
+void Destroy(Component& c);
+void DontDestroyOnLoad(GameObject& obj);
+
+#include "platform/engine/game_object.h"

@@ -1,0 +1,99 @@
+#pragma once
+// The runtime: owns objects and scenes, runs the frame loop, schedules routines.
+// One frame = pending scene replacement -> pending Starts -> fixed steps (FixedUpdate,
+// physics, contact callbacks) -> Update -> routines -> LateUpdate -> draw -> frees.
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene.h"
+
+class Engine {
+public:
+    static constexpr float FixedStep = 0.02f;
+    static constexpr float MaxStepsPerFrame = 0.1f;  // seconds of steps one frame may run
+
+    static Engine& Get();
+    // Drops every object, scene and routine and starts a fresh clock (tests, restarts).
+    static void Reset();
+
+    void SetSceneList(std::vector<SceneEntry> scenes);
+    int SceneCount() const { return static_cast<int>(_sceneList.size()); }
+    // Loads the first scene at once (its Starts run in the first frame).
+    void Boot(int firstScene = 0);
+    void RequestScene(int buildIndex) { _pendingScene = buildIndex; }
+    Scene& ActiveScene() { return *_active; }
+    Scene& KeptAliveScene() { return *_keptAlive; }
+    Event<Scene&>& SceneLoaded() { return _sceneLoaded; }
+
+    void Frame(float frameTime);
+    void Quit();  // runs every OnApplicationQuit once
+
+    // Physics and drawing plug in here; the engine knows nothing else of them.
+    std::function<void(float step)> physicsStep;
+    std::function<void()> draw;
+
+    // Clock.
+    double time() const { return _inFixedStep ? _fixedTime : _time; }
+    float deltaTime() const { return _inFixedStep ? FixedStep : _deltaTime; }
+    int frameCount() const { return _frameCount; }
+
+    // Object bookkeeping, used by GameObject and Component.
+    GameObject& NewObject(std::string name, Transform* parent);
+    void Register(Component& c);
+    void DestroyObject(GameObject& obj);
+    void DestroyComponent(Component& c);
+    void MarkKeptAlive(GameObject& root);
+    void ActivationChanged(GameObject& obj, bool nowActive);
+    void ComponentEnabledChanged(Component& c);
+    void BeginBatch() { _batches.emplace_back(); }
+    void EndBatch();
+    void ForEachLoadedScene(const std::function<void(Scene&)>& f);
+
+    // Routines.
+    RoutineHandle StartRoutine(Component& owner, Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopRoutinesOf(const Component& owner);
+
+private:
+    Engine();
+    void ReplaceScene(int index);
+    void RunStarts();
+    void RunRoutines();
+    void Awaken(Component& c);
+    void SetLive(Component& c, bool live);
+    template <class F>
+    void EachLive(F&& f);
+    void FreeDestroyed();
+
+    struct RoutineEntry {
+        RoutineHandle id;
+        Component* owner;
+        std::shared_ptr<bool> ownerAlive;
+        std::coroutine_handle<Routine::promise_type> h;
+    };
+
+    std::vector<SceneEntry> _sceneList;
+    std::unique_ptr<Scene> _active, _keptAlive, _building;
+    std::vector<std::unique_ptr<Scene>> _retiredScenes;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components;
+    std::vector<std::vector<Component*>> _batches;  // Awakes held back while a tree is built
+    std::vector<std::unique_ptr<Component>> _freedComponents;
+    std::vector<RoutineEntry> _routines;
+    RoutineHandle _nextRoutine = 0;
+    std::set<void*> _runningRoutines;
+    std::vector<std::coroutine_handle<Routine::promise_type>> _orphans;
+    Event<Scene&> _sceneLoaded;
+    int _pendingScene = -1;
+    bool _anyDestroyed = false;
+    double _time = 0, _fixedTime = 0, _accumulator = 0;
+    long long _fixedSteps = 0;
+    float _deltaTime = 0;
+    bool _inFixedStep = false;
+    int _frameCount = 0;
+    bool _quitDone = false;
+};

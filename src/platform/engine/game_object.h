@@ -1,0 +1,95 @@
+#pragma once
+// A node of a scene: name, tag, layer, active flag, transform, components.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    // Creates an object in the scene being built (or the active scene), under parent if given.
+    static GameObject& Create(std::string name, Transform* parent = nullptr);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Scene* GetScene() const;
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return !IsAlive(); }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object included; inactive children only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* c : _transform.Children())
+            if (T* t = c->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* c : _transform.Children())
+            c->gameObject().template GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // Lookups over every loaded scene and the kept-alive objects; switched-on objects only.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Scene;
+    explicit GameObject(std::string n);
+    void Attach(std::unique_ptr<Component> c);
+    void OnParentChanged(Scene* previousScene, bool wasActive);
+    int RootIndex() const;
+
+    Transform _transform{*this};
+    bool _activeSelf = true;
+    Scene* _scene = nullptr;  // set on roots; children ask their root
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}

@@ -1,0 +1,128 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+
+void Transform::Touch() {
+    ++_version;
+    for (Transform* c : _children) c->Touch();
+}
+
+unsigned Transform::Version() const { return _version; }
+
+void Transform::SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    Touch();
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+    _localRotation = glm::normalize(q);
+    _localEuler = Math::QuaternionToEuler(_localRotation);
+    Touch();
+}
+
+void Transform::SetLocalEulerAngles(Vector3 d) {
+    _localEuler = Vector3(Math::WrapAngle(d.x), Math::WrapAngle(d.y), Math::WrapAngle(d.z));
+    _localRotation = Math::EulerToQuaternion(d);
+    Touch();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    _localScale = s;
+    Touch();
+}
+
+Matrix4 Transform::LocalToWorld() const {
+    Matrix4 local = glm::translate(Matrix4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(Matrix4(1), _localScale);
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+Vector3 Transform::Position() const {
+    if (!_parent) return _localPosition;
+    return _parent->TransformPoint(_localPosition);
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = _localRotation * (_localScale * local) + _localPosition;
+    return _parent ? _parent->TransformPoint(p) : p;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    if (!_parent) {
+        SetLocalPosition(world);
+        return;
+    }
+    const Matrix4 inv = glm::inverse(_parent->LocalToWorld());
+    SetLocalPosition(Vector3(inv * Vector4(world, 1)));
+}
+
+Quaternion Transform::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+}
+
+Vector3 Transform::LossyScale() const {
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::DetachFromParent() {
+    if (!_parent) return;
+    auto& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldStays) {
+    if (parent == _parent) return;
+    const Vector3 pos = Position();
+    const Quaternion rot = Rotation();
+    const Vector3 scale = LossyScale();
+    Scene* previousScene = _gameObject.GetScene();
+    const bool wasActive = _gameObject.ActiveInHierarchy();
+    DetachFromParent();
+    _parent = parent;
+    if (parent) parent->_children.push_back(this);
+    if (worldStays) {
+        if (parent) {
+            SetRotation(rot);
+            const Vector3 ps = parent->LossyScale();
+            _localScale = Vector3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
+                                  ps.z != 0 ? scale.z / ps.z : 0);
+        } else {
+            SetLocalRotation(rot);
+            _localScale = scale;
+        }
+        SetPosition(pos);
+    }
+    Touch();
+    _gameObject.OnParentChanged(previousScene, wasActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return _gameObject.RootIndex();
+    auto& s = _parent->_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}

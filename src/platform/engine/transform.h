@@ -1,0 +1,69 @@
+#pragma once
+// Position, rotation and scale of a GameObject, relative to its parent.
+#include <vector>
+
+#include "platform/engine/math.h"
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : _gameObject(owner) {}
+
+    GameObject& gameObject() const { return _gameObject; }
+
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion q);
+    // Local Euler angles in degrees as last set, each in [0, 360).
+    Vector3 LocalEulerAngles() const { return _localEuler; }
+    void SetLocalEulerAngles(Vector3 degrees);
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 s);
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 EulerAngles() const { return Math::QuaternionToEuler(Rotation()); }
+    Vector3 LossyScale() const;
+
+    Matrix4 LocalToWorld() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+    Vector3 Right() const { return TransformDirection({1, 0, 0}); }
+    Vector3 Up() const { return TransformDirection({0, 1, 0}); }
+    Vector3 Forward() const { return TransformDirection({0, 0, 1}); }
+
+    Transform* Parent() const { return _parent; }
+    // Re-parent; with worldStays the world pose is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldStays = true);
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform& GetChild(int i) const { return *_children.at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& Children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;
+
+    // Bumped whenever this transform or an ancestor moves; lets followers (colliders,
+    // renderers) skip work when nothing changed.
+    unsigned Version() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void Touch();
+    void DetachFromParent();
+
+    GameObject& _gameObject;
+    Vector3 _localPosition{0, 0, 0};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localEuler{0, 0, 0};
+    Vector3 _localScale{1, 1, 1};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    unsigned _version = 0;
+};

@@ -1,0 +1,239 @@
+// The orders the game relies on: hooks within a scene load, deferred scene replacement,
+// references to destroyed objects, routines in game time, lookups of switched-off objects.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/prefab.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "support/engine_fixture.h"
+
+namespace {
+std::vector<std::string> journal;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string id) : _id(std::move(id)) {}
+    void Awake() override { journal.push_back("awake " + _id); }
+    void OnEnable() override { journal.push_back("enable " + _id); }
+    void Start() override { journal.push_back("start " + _id); }
+    void Update() override { ++updates; }
+    void OnDisable() override { journal.push_back("disable " + _id); }
+    void OnDestroy() override { journal.push_back("destroy " + _id); }
+    int updates = 0;
+
+private:
+    std::string _id;
+};
+
+// Builds a scene of two objects with a recorder each.
+SceneEntry TwoRecorders(const std::string& prefix) {
+    return {prefix, [prefix] {
+                GameObject::Create(prefix + "A").AddComponent<Recorder>(prefix + "A");
+                GameObject::Create(prefix + "B").AddComponent<Recorder>(prefix + "B");
+            }};
+}
+
+class LifecycleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        journal.clear();
+        Engine::Get().SceneLoaded().AddListener(
+            [](Scene& s) { journal.push_back("loaded " + std::to_string(s.buildIndex)); });
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, SceneLoadRunsEveryAwakeThenTheNoticeThenEveryStart) {
+    Engine::Get().SetSceneList({TwoRecorders("s0_")});
+    Engine::Get().Boot(0);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake s0_A", "enable s0_A", "awake s0_B", "enable s0_B",
+                                                 "loaded 0", "start s0_A", "start s0_B"}));
+}
+
+TEST_F(LifecycleTest, RequestedSceneReplacesTheActiveOneAtTheNextFrame) {
+    Engine::Get().SetSceneList({TwoRecorders("s0_"), TwoRecorders("s1_")});
+    Engine::Get().Boot(0);
+    Frames(1);
+    GameObject* oldA = GameObject::Find("s0_A");
+    ASSERT_NE(oldA, nullptr);
+    Ref<GameObject> oldRef(oldA);
+    journal.clear();
+
+    SceneManager::LoadScene(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
+    EXPECT_TRUE(oldRef) << "the old scene stays alive until the next frame";
+    EXPECT_EQ(GameObject::Find("s0_A"), oldA);
+
+    Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_FALSE(oldRef);
+    EXPECT_EQ(GameObject::Find("s0_A"), nullptr);
+    ASSERT_GE(journal.size(), 4u);
+    EXPECT_EQ(journal[0], "disable s0_A");
+    EXPECT_EQ(journal[1], "destroy s0_A");
+}
+
+TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
+    Engine::Get().SetSceneList({{"boot", [] {
+                                     auto& keep = GameObject::Create("Keep");
+                                     GameObject::Create("Child", &keep.transform());
+                                     DontDestroyOnLoad(keep);
+                                 }},
+                                TwoRecorders("s1_")});
+    Engine::Get().Boot(0);
+    Frames(1);
+    SceneManager::LoadScene(1);
+    Frames(2);
+    EXPECT_NE(GameObject::Find("Keep"), nullptr);
+    EXPECT_NE(GameObject::Find("Child"), nullptr);
+}
+
+TEST_F(LifecycleTest, RefToDestroyedObjectReadsNoneButRemembersIt) {
+    auto& obj = GameObject::Create("Box");
+    auto& rec = obj.AddComponent<Recorder>("box");
+    Ref<GameObject> r(obj);
+    Ref<Recorder> rc(rec);
+    Destroy(obj);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(r.Get(), nullptr);
+    EXPECT_TRUE(r.Same(&obj));
+    EXPECT_EQ(GameObject::Find("Box"), nullptr) << "lookups stop at once";
+    Frames(2);  // memory freed at the end of the frame; the Ref stays safe
+    EXPECT_FALSE(r);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectGetsNoMoreHooks) {
+    auto& obj = GameObject::Create("Box");
+    auto& rec = obj.AddComponent<Recorder>("box");
+    Frames(2);
+    const int before = rec.updates;
+    EXPECT_GT(before, 0);
+    Destroy(obj);
+    EXPECT_EQ(journal.back(), "destroy box");
+}
+
+TEST_F(LifecycleTest, LookupByNameAndTagSkipsSwitchedOffObjects) {
+    auto& parent = GameObject::Create("Parent");
+    auto& child = GameObject::Create("Child", &parent.transform());
+    child.tag = "Diamond";
+    EXPECT_EQ(GameObject::Find("Child"), &child);
+    EXPECT_EQ(GameObject::FindWithTag("Diamond"), &child);
+    parent.SetActive(false);
+    EXPECT_EQ(GameObject::Find("Child"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Diamond"), nullptr);
+    parent.SetActive(true);
+    child.SetActive(false);
+    EXPECT_EQ(GameObject::Find("Child"), nullptr);
+}
+
+TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectIsFirstSwitchedOn) {
+    auto& obj = GameObject::Create("Bot");
+    obj.SetActive(false);
+    obj.AddComponent<Recorder>("bot");
+    EXPECT_TRUE(journal.empty());
+    obj.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake bot", "enable bot"}));
+    obj.SetActive(false);
+    obj.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake bot", "enable bot", "disable bot", "enable bot"}));
+}
+
+TEST_F(LifecycleTest, InstantiateRunsTheTemplatesAwakesBeforeReturning) {
+    Prefab managers = [](Transform* parent) -> GameObject& {
+        auto& root = GameObject::Create("Managers", parent);
+        root.AddComponent<Recorder>("m1");
+        GameObject::Create("Sub", &root.transform()).AddComponent<Recorder>("m2");
+        EXPECT_TRUE(journal.empty()) << "no Awake while the tree is being built";
+        return root;
+    };
+    Instantiate(managers);
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake m1", "enable m1", "awake m2", "enable m2"}));
+}
+
+namespace {
+class Waiter : public Component {
+public:
+    float wait = 0.2f;
+    std::vector<float> resumedAt;
+    void Start() override { StartRoutine(Wait()); }
+    Routine Wait() {
+        co_await WaitForSeconds{wait};
+        resumedAt.push_back(Time::time());
+        co_await WaitForSeconds{wait};
+        resumedAt.push_back(Time::time());
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, RoutineWaitsInGameTimeWithoutResumingATickLate) {
+    auto& w = GameObject::Create("W").AddComponent<Waiter>();
+    w.wait = 0.2f;
+    Frames(1);  // Start at t = 0, then the frame advances to 1/60
+    Frames(30, 1.0f / 50.0f);
+    ASSERT_EQ(w.resumedAt.size(), 2u);
+    // Started at frame 1 (t = 1/60); 0.2 s later with 50 Hz frames lands exactly on a frame.
+    EXPECT_NEAR(w.resumedAt[0], 1.0f / 60 + 0.2f, 1e-4);
+    EXPECT_NEAR(w.resumedAt[1], 1.0f / 60 + 0.4f, 1e-4);
+}
+
+TEST_F(LifecycleTest, ShortWaitResumesAtTheNextFrameNotTheSame) {
+    auto& w = GameObject::Create("W").AddComponent<Waiter>();
+    w.wait = 0.003f;
+    Frames(1);
+    EXPECT_TRUE(w.resumedAt.empty());
+    Frames(1);
+    EXPECT_EQ(w.resumedAt.size(), 1u);
+    Frames(1);
+    EXPECT_EQ(w.resumedAt.size(), 2u);
+}
+
+TEST_F(LifecycleTest, RoutineDiesWithItsOwnerAndStopsWhenSwitchedOff) {
+    auto& a = GameObject::Create("A").AddComponent<Waiter>();
+    auto& b = GameObject::Create("B").AddComponent<Waiter>();
+    Frames(1);
+    Destroy(a.gameObject());
+    b.gameObject().SetActive(false);
+    RunFor(1.0f);
+    b.gameObject().SetActive(true);  // a stopped routine does not come back
+    RunFor(1.0f);
+    EXPECT_TRUE(b.resumedAt.empty());
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTimeAndCapAFrameAtATenthOfASecond) {
+    struct Stepper : Component {
+        int steps = 0;
+        float lastTime = 0;
+        void FixedUpdate() override {
+            ++steps;
+            lastTime = Time::time();
+            EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+        }
+    };
+    auto& s = GameObject::Create("S").AddComponent<Stepper>();
+    Frames(1);  // Start
+    s.steps = 0;
+    Frames(60);  // one second at 60 Hz
+    EXPECT_EQ(s.steps, 50);
+    EXPECT_NEAR(std::fmod(s.lastTime + 0.001f, 0.02f), 0.001f, 1e-4) << "fixed steps see the fixed clock";
+    s.steps = 0;
+    Engine::Get().Frame(1.0f);  // a long hitch runs at most 0.1 s of steps
+    EXPECT_EQ(s.steps, 5);
+}
+
+TEST_F(LifecycleTest, ComponentEnabledFlagGatesHooks) {
+    auto& rec = GameObject::Create("R").AddComponent<Recorder>("r");
+    Frames(1);
+    rec.SetEnabled(false);
+    const int u = rec.updates;
+    Frames(3);
+    EXPECT_EQ(rec.updates, u);
+    rec.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(rec.updates, u + 1);
+}
