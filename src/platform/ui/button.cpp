@@ -1,0 +1,5 @@
+#include "platform/ui/button.h"
+
+void Button::OnPointerClick() {
+    if (IsInteractable()) onClick.Invoke();
+}

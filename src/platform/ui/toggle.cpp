@@ -1,0 +1,22 @@
+#include "platform/ui/toggle.h"
+
+void Toggle::SetIsOn(bool on) {
+    if (on == _isOn) return;
+    SetIsOnWithoutNotify(on);
+    onValueChanged.Invoke(_isOn);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    _isOn = on;
+    UpdateGraphic();
+}
+
+void Toggle::OnPointerClick() {
+    if (IsInteractable()) SetIsOn(!_isOn);
+}
+
+void Toggle::OnEnable() { UpdateGraphic(); }
+
+void Toggle::UpdateGraphic() {
+    if (graphic) graphic->SetEnabled(_isOn);
+}
