@@ -1,0 +1,35 @@
+#pragma once
+// Draws a mesh with a material at its object's transform.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+class MeshRenderer : public Component {
+public:
+    // Settings
+    MeshPtr mesh;
+    MaterialPtr sharedMaterial;  // may be shared by many renderers
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    MeshRenderer();
+    ~MeshRenderer() override;
+
+    // This renderer's own material: copied from sharedMaterial on first use, so changing it
+    // leaves the shared one and every other renderer alone. Assigning sharedMaterial or
+    // calling SetMaterial drops the copy.
+    Material& material();
+    // Replaces what this renderer draws with (e.g. a see-through material); drops its copy.
+    void SetMaterial(MaterialPtr m);
+    bool HasOwnMaterial() const;
+    // The material drawn: the own copy when there is a current one, else the shared one (may be null).
+    const Material* DrawnMaterial() const;
+
+    static const std::vector<MeshRenderer*>& All();
+
+private:
+    std::shared_ptr<Material> _own;
+    MaterialPtr _ownFrom;  // the shared material _own was copied from
+};

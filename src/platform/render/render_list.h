@@ -1,0 +1,31 @@
+#pragma once
+// What one frame draws from one camera, in drawing order: opaque meshes, then blended ones
+// from far to near, then particle systems. Backends build it each frame and only draw.
+#include <vector>
+
+#include "platform/engine/math.h"
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+
+class RenderList {
+public:
+    struct Item {
+        const MeshRenderer* renderer;
+        const Mesh* mesh;
+        const Material* material;
+        Matrix4 model;
+        float depth;  // of the object's origin ahead of the camera
+    };
+
+    std::vector<Item> opaque;
+    std::vector<Item> blended;  // far to near
+    std::vector<const ParticleSystem*> particles;
+
+    // Every switched-on renderer with a mesh and a material on a layer the camera sees.
+    // Without a camera the list is empty.
+    static RenderList Collect(const Camera* camera);
+};

@@ -1,0 +1,111 @@
+// Per-renderer material copies, named colours and the blend rule.
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/null_render_backend.h"
+#include "platform/render/camera.h"
+#include "support/engine_fixture.h"
+
+namespace {
+class MaterialTest : public EngineTest {
+protected:
+    MeshRenderer& Renderer(const std::string& name, MaterialPtr m) {
+        auto& r = GameObject::Create(name).AddComponent<MeshRenderer>();
+        r.sharedMaterial = std::move(m);
+        return r;
+    }
+    MaterialPtr red = std::make_shared<Material>("Red", Color(1, 0, 0, 1));
+};
+}  // namespace
+
+TEST_F(MaterialTest, OwnCopyLeavesTheSharedMaterialAndOtherRenderersAlone) {
+    auto& a = Renderer("A", red);
+    auto& b = Renderer("B", red);
+    EXPECT_EQ(a.DrawnMaterial(), red.get()) << "no copy before it is asked for";
+
+    Material& mine = a.material();
+    mine.color = Color(0, 1, 0, 1);
+    mine.SetColor(Material::EmissionColor, Color(1, 1, 0, 1));
+
+    EXPECT_EQ(red->color, Color(1, 0, 0, 1));
+    EXPECT_EQ(red->GetColor(Material::EmissionColor), Color(0, 0, 0, 1));
+    EXPECT_EQ(b.DrawnMaterial(), red.get());
+    EXPECT_EQ(a.DrawnMaterial(), &mine);
+    EXPECT_EQ(&a.material(), &mine) << "the copy is made once";
+    EXPECT_NE(&b.material(), &mine);
+    EXPECT_EQ(b.material().color, Color(1, 0, 0, 1));
+}
+
+TEST_F(MaterialTest, SetMaterialReplacesTheDrawnMaterialAndDropsTheCopy) {
+    auto& r = Renderer("A", red);
+    r.material().color = Color(0, 0, 1, 1);
+    auto glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.3f));
+
+    r.SetMaterial(glass);
+    EXPECT_EQ(r.sharedMaterial, glass);
+    EXPECT_FALSE(r.HasOwnMaterial());
+    EXPECT_EQ(r.DrawnMaterial(), glass.get());
+    EXPECT_EQ(r.material().color, glass->color) << "a new copy comes from the new material";
+    EXPECT_NE(r.DrawnMaterial(), glass.get());
+
+    r.sharedMaterial = red;  // assigning the field directly also retires the stale copy
+    EXPECT_EQ(r.DrawnMaterial(), red.get());
+}
+
+TEST_F(MaterialTest, NamedColoursAndBlendRule) {
+    Material m("M", Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_TRUE(m.HasProperty("_Color"));
+    EXPECT_TRUE(m.HasProperty("_EmissionColor"));
+    EXPECT_FALSE(m.HasProperty("_RimColor"));
+    EXPECT_EQ(m.GetColor("_RimColor"), Color(0, 0, 0, 0));
+
+    m.SetColor("_Color", Color(1, 0, 0, 1));
+    EXPECT_EQ(m.color, Color(1, 0, 0, 1)) << "_Color is the main colour";
+    m.SetColor("_RimColor", Color(0, 1, 0, 1));
+    EXPECT_TRUE(m.HasProperty("_RimColor"));
+    EXPECT_EQ(m.GetColor("_RimColor"), Color(0, 1, 0, 1));
+
+    EXPECT_FALSE(m.IsBlended());
+    m.color.a = 0.99f;
+    EXPECT_TRUE(m.IsBlended());
+    m.color.a = 1;
+    m.transparent = true;
+    EXPECT_TRUE(m.IsBlended());
+}
+
+TEST_F(MaterialTest, RenderListSkipsHiddenRenderersAndDrawsBlendedFarToNear) {
+    auto& camObj = GameObject::Create("Cam");
+    camObj.tag = "MainCamera";
+    camObj.AddComponent<Camera>();
+    auto mesh = std::make_shared<Mesh>();
+    auto glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.5f));
+    auto place = [&](const std::string& name, MaterialPtr m, float z) -> MeshRenderer& {
+        auto& r = Renderer(name, std::move(m));
+        r.mesh = mesh;
+        r.transform().SetPosition({0, 0, z});
+        return r;
+    };
+    place("Solid", red, 5);
+    place("Near", glass, 3);
+    place("Far", glass, 9);
+    place("Off", red, 4).SetEnabled(false);
+    place("NoMesh", red, 4).mesh = nullptr;
+    place("Hidden", red, 4).gameObject().SetActive(false);
+    auto& otherLayer = place("OtherLayer", red, 4);
+    otherLayer.gameObject().layer = 5;
+    camObj.GetComponent<Camera>()->cullingMask = ~(1 << 5);
+
+    auto backend = std::make_unique<NullRenderBackend>();
+    backend->collect = true;
+    NullRenderBackend& null = *backend;
+    RenderBackend::Install(std::move(backend));
+    RenderBackend::Current().Draw();
+    const RenderList& list = null.LastFrame();
+    ASSERT_EQ(list.opaque.size(), 1u);
+    EXPECT_EQ(list.opaque[0].renderer->gameObject().name, "Solid");
+    ASSERT_EQ(list.blended.size(), 2u);
+    EXPECT_EQ(list.blended[0].renderer->gameObject().name, "Far");
+    EXPECT_EQ(list.blended[1].renderer->gameObject().name, "Near");
+    EXPECT_FLOAT_EQ(list.blended[1].depth, 3);
+    EXPECT_EQ(null.FramesDrawn(), 1);
+    RenderBackend::Install(nullptr);
+}
