@@ -1,8 +1,33 @@
 #include "app/lib/cli.h"
 
 #include <cstdio>
+#include <stdexcept>
 
-int RunDownroll(int, char**) {
-    std::puts("downroll: not built yet");
-    return 0;
+#include "app/lib/headless_runner.h"
+#include "app/lib/options.h"
+#include "content/game_assets.h"
+
+int RunDownroll(int argc, char** argv) {
+    Options o;
+    try {
+        o = ParseOptions(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "downroll: %s\n", e.what());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    try {
+        if (o.headless) return RunHeadless(o);
+        std::fprintf(stderr, "downroll: the window is not built yet; try ./run sim\n");
+        return 2;
+    } catch (const AssetError& e) {
+        std::fprintf(stderr, "downroll: %s\n", e.what());
+        return 2;
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "downroll: %s\n", e.what());
+        return 2;
+    }
 }

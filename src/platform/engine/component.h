@@ -57,6 +57,7 @@ private:
 // Global helpers, as the game reads them.
 void Destroy(GameObject& obj);
 void Destroy(Component& c);
-void DontDestroyOnLoad(GameObject& obj);
+// Keeps obj's root object, with all below it, across scene loads.
+void MarkDontDestroyOnLoad(GameObject& obj);
 
 #include "platform/engine/game_object.h"

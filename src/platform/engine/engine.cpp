@@ -448,7 +448,7 @@ void Component::StopAllRoutines() { Engine::Get().StopRoutinesOf(*this); }
 
 void Destroy(GameObject& obj) { Engine::Get().DestroyObject(obj); }
 void Destroy(Component& c) { Engine::Get().DestroyComponent(c); }
-void DontDestroyOnLoad(GameObject& obj) { Engine::Get().MarkKeptAlive(obj); }
+void MarkDontDestroyOnLoad(GameObject& obj) { Engine::Get().MarkKeptAlive(obj); }
 
 GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
     Engine& e = Engine::Get();

@@ -82,7 +82,7 @@ TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
     Engine::Get().SetSceneList({{"boot", [] {
                                      auto& keep = GameObject::Create("Keep");
                                      GameObject::Create("Child", &keep.transform());
-                                     DontDestroyOnLoad(keep);
+                                     MarkDontDestroyOnLoad(keep);
                                  }},
                                 TwoRecorders("s1_")});
     Engine::Get().Boot(0);

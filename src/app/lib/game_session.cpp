@@ -1,0 +1,43 @@
+#include "app/lib/game_session.h"
+
+#include "content/game_assets.h"
+#include "content/game_scenes.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/random.h"
+#include "platform/services/analytics.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/haptics.h"
+#include "platform/services/jsonl_analytics.h"
+#include "platform/services/no_haptics.h"
+#include "platform/services/player_prefs.h"
+#include "platform/services/sqlite_prefs_store.h"
+
+#ifndef DOWNROLL_SOURCE_DIR
+#define DOWNROLL_SOURCE_DIR "."
+#endif
+
+std::filesystem::path DefaultAssetsDir() {
+    if (const char* env = std::getenv("DOWNROLL_ASSETS")) return env;
+    return std::filesystem::path(DOWNROLL_SOURCE_DIR) / "assets";
+}
+
+SessionSetup PrepareSession(const Options& o, bool withWindow) {
+    (void)withWindow;
+    SessionSetup s;
+    s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
+    DataFolder::Ensure(s.dataDir);
+    PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir / "prefs.db"));
+    Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir / "analytics.jsonl"));
+    Haptics::Install(std::make_unique<NoHaptics>());
+
+    GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
+    Application::SetDevelopmentBuild(o.dev || o.editor);
+    Application::SetEditor(o.editor);
+    Random::InitState(o.seed);
+    Engine& e = Engine::Get();
+    e.SetSceneList(GameScenes());
+    InstallGameSystems();
+    e.Boot(o.level.value_or(0));
+    return s;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Everything a run needs before its first frame, shared by the window and headless runs.
+#include <filesystem>
+
+#include "app/lib/options.h"
+
+struct SessionSetup {
+    std::filesystem::path dataDir;
+};
+
+// Installs the services over the data folder, loads the assets, builds the scene list,
+// seeds the game's random numbers and boots the first scene. Throws on a bad asset.
+SessionSetup PrepareSession(const Options& options, bool withWindow);
+std::filesystem::path DefaultAssetsDir();

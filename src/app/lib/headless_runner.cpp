@@ -1,0 +1,71 @@
+#include "app/lib/headless_runner.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/lib/game_session.h"
+#include "app/lib/script.h"
+#include "app/lib/script_player.h"
+#include "app/lib/trace_writer.h"
+#include "content/game_assets.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
+#include "platform/services/player_prefs.h"
+
+namespace {
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr float DefaultSeconds = 10;
+}  // namespace
+
+int RunHeadless(Options o) {
+    std::optional<Script> script;
+    if (!o.script.empty()) {
+        try {
+            script = Script::Load(o.script);
+        } catch (const ScriptError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        if (script->seed) o.seed = *script->seed;
+        if (script->level) o.level = *script->level;
+        if (script->dev) o.dev = true;
+    }
+    auto& in = Input::State();
+    in.screenWidth = 1080;
+    in.screenHeight = 1920;
+
+    PrepareSession(o, false);
+    if (script)
+        for (auto& [k, v] : script->prefs) PlayerPrefs::SetInt(k, v);
+    std::unique_ptr<TraceWriter> trace;
+    if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
+    std::unique_ptr<ScriptPlayer> player;
+    if (script) player = std::make_unique<ScriptPlayer>(script->steps);
+
+    Engine& e = Engine::Get();
+    const float seconds = o.seconds.value_or(DefaultSeconds);
+    int status = 0;
+    for (;;) {
+        if (player) player->BeforeFrame();
+        e.Frame(FrameTime);
+        Input::EndFrame();
+        if (trace) trace->AfterFrame();
+        if (player) {
+            player->AfterFrame();
+            if (player->Failure()) {
+                std::fprintf(stderr, "script %s: %s\n", o.script.c_str(), player->Failure()->c_str());
+                status = 1;
+                break;
+            }
+            if (player->QuitRequested() || player->Done()) break;
+        } else if (Time::time() >= seconds) {
+            break;
+        }
+        if (Application::QuitRequested()) break;
+    }
+    e.Quit();
+    if (trace) trace->End();
+    return status;
+}

@@ -1,0 +1,94 @@
+#include "app/lib/options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+int ParseInt(const std::string& flag, const std::string& v) {
+    try {
+        size_t used = 0;
+        const int n = std::stoi(v, &used);
+        if (used == v.size()) return n;
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument(flag + ": expected a whole number, got '" + v + "'");
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: downroll [--level N] [--dev] [--editor] [--data-dir DIR] [--seed N]\n"
+           "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
+           "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
+           "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
+           "  --level N         start directly from level scene N\n"
+           "  --dev             development build: developer panel, Space reloads the level\n"
+           "  --editor          editor mode: as --dev, and M writes a screenshot\n"
+           "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
+           "  --assets DIR      where the game's assets live (default: the source tree's assets/)\n"
+           "  --seed N          seed of the game's random numbers (default 1)\n"
+           "  --headless        no window, no sound; a fixed 1/60 s frame, as fast as possible\n"
+           "  --autoplay        the autopilot plays (with --levels A-B: those levels in order)\n"
+           "  --report FILE     with --autoplay: the results as JSON\n"
+           "  --script FILE     play a JSON script (docs/scripting.md)\n"
+           "  --trace FILE      write a JSON-lines trace of the run\n"
+           "  --seconds S       headless run length in game seconds when no script ends it\n";
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + ": expected a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--dev") o.dev = true;
+        else if (a == "--editor") o.editor = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--no-pause-on-focus-loss") o.pauseOnFocusLoss = false;
+        else if (a == "--level") o.level = ParseInt(a, value());
+        else if (a == "--levels") {
+            const std::string& v = value();
+            const auto dash = v.find('-');
+            if (dash == std::string::npos || dash == 0) throw std::invalid_argument("--levels: expected A-B, got '" + v + "'");
+            const int from = ParseInt(a, v.substr(0, dash)), to = ParseInt(a, v.substr(dash + 1));
+            if (from < 1 || to < from) throw std::invalid_argument("--levels: expected 1 <= A <= B, got '" + v + "'");
+            o.levels = {from, to};
+        } else if (a == "--script") o.script = value();
+        else if (a == "--trace") o.trace = value();
+        else if (a == "--report") o.report = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--at-frame") o.atFrame = ParseInt(a, value());
+        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--assets") o.assetsDir = value();
+        else if (a == "--seed") {
+            const std::string& v = value();
+            char* end = nullptr;
+            o.seed = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end) throw std::invalid_argument("--seed: expected a whole number, got '" + v + "'");
+        } else if (a == "--seconds") {
+            const std::string& v = value();
+            char* end = nullptr;
+            o.seconds = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end || *o.seconds <= 0) throw std::invalid_argument("--seconds: expected a positive number");
+        } else if (a == "--window") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw std::invalid_argument("--window: expected WxH, got '" + v + "'");
+            o.windowWidth = ParseInt(a, v.substr(0, x));
+            o.windowHeight = ParseInt(a, v.substr(x + 1));
+            if (o.windowWidth < 64 || o.windowHeight < 64) throw std::invalid_argument("--window: at least 64x64");
+        } else {
+            throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
+        }
+    }
+    if (o.levels && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
+    if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
+    if (o.level && *o.level < 0) throw std::invalid_argument("--level: expected a level scene index");
+    return o;
+}

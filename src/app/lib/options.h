@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the game binary.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    bool dev = false;
+    bool editor = false;
+    bool fullscreen = false;
+    bool pauseOnFocusLoss = true;
+    std::optional<int> level;              // start directly from that level scene
+    std::optional<std::pair<int, int>> levels;  // --levels A-B with --autoplay
+    std::string script, trace, report, screenshot, dataDir, assetsDir;
+    int atFrame = -1;
+    std::uint64_t seed = 1;
+    int windowWidth = 540, windowHeight = 960;
+    std::optional<float> seconds;  // headless run length without a script
+    bool help = false;
+};
+
+// Parses argv; throws std::invalid_argument with one clear line on a bad flag or value.
+Options ParseOptions(int argc, char** argv);
+const char* UsageText();

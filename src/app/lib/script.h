@@ -1,0 +1,23 @@
+#pragma once
+// A scripted headless game: settings for the run and the steps a player takes.
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Script {
+    std::optional<std::uint64_t> seed;
+    std::optional<int> level;
+    bool dev = false;
+    std::map<std::string, int> prefs;
+    std::vector<nlohmann::json> steps;
+
+    // Reads and checks a script file; throws ScriptError naming the file and the step.
+    static Script Load(const std::string& path);
+};
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};

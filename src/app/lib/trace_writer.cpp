@@ -1,0 +1,127 @@
+#include "app/lib/trace_writer.h"
+
+#include <stdexcept>
+
+#include "core/collectibles_manager.h"
+#include "core/game_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/services/analytics.h"
+#include "platform/services/haptics.h"
+#include "platform/services/player_prefs.h"
+#include "platform/ui/text.h"
+#include "ui/ui_manager.h"
+
+using nlohmann::json;
+
+TraceWriter::TraceWriter(const std::string& path) : _out(path, std::ios::trunc) {
+    if (!_out) throw std::runtime_error(path + ": cannot write the trace");
+    Subscribe();
+}
+
+TraceWriter::~TraceWriter() { Unsubscribe(); }
+
+void TraceWriter::Write(json event) {
+    json line = {{"frame", Time::frameCount()}, {"t", Time::time()}};
+    line.update(event);
+    _out << line.dump() << '\n';
+    _out.flush();  // a crashed run still leaves its trace
+}
+
+void TraceWriter::Subscribe() {
+    _prefsListener = PlayerPrefs::Store().AddListener([this](const PrefsChange& c) {
+        if (c.deleted)
+            Write({{"kind", "prefs_delete"}, {"key", c.key}});
+        else
+            Write({{"kind", "prefs"}, {"key", c.key}, {"value", c.value}});
+    });
+    _logListener = Log::AddListener([this](const std::string& line) { Write({{"kind", "log"}, {"line", line}}); });
+    _sceneListener = Engine::Get().SceneLoaded().AddListener(
+        [this](Scene& s) { Write({{"kind", "scene"}, {"index", s.buildIndex}}); });
+    _analyticsListener = Analytics::Get().AddListener([this](const json& e) {
+        json line = e;
+        line["kind"] = "analytics";
+        Write(line);
+    });
+    _hapticsListener = Haptics::Get().AddListener([this](const HapticsCall& c) {
+        json line = {{"kind", "haptic"}, {"call", c.kind}};
+        if (c.kind == "pattern") {
+            line["timings"] = c.timings;
+            line["amplitudes"] = c.amplitudes;
+        } else if (c.kind == "vibrate") {
+            line["ms"] = c.ms;
+            line["amplitude"] = c.amplitude;
+        }
+        Write(line);
+    });
+}
+
+void TraceWriter::Unsubscribe() {
+    PlayerPrefs::Store().RemoveListener(_prefsListener);
+    Log::RemoveListener(_logListener);
+    Engine::Get().SceneLoaded().RemoveListener(_sceneListener);
+    Analytics::Get().RemoveListener(_analyticsListener);
+    Haptics::Get().RemoveListener(_hapticsListener);
+}
+
+namespace {
+std::vector<std::string> VisibleScreens(UIManager& ui) {
+    const std::pair<const char*, const Ref<GameObject>*> fields[] = {
+        {"ScreenGame", &ui.ScreenGame},         {"ScreenWin", &ui.ScreenWin},
+        {"ScreenFail", &ui.ScreenFail},         {"ScreenCTA", &ui.ScreenCTA},
+        {"ScreenShop", &ui.ScreenShop},         {"ScreenSettings", &ui.ScreenSettings},
+        {"PlayerLoading", &ui.PlayerLoading},   {"Tuto", &ui.Tuto},
+        {"RestartButton", &ui.RestartButton},   {"UICollectibles", &ui.UICollectibles},
+        {"SkipButton", &ui.SkipButton},         {"WinTryAgainButton", &ui.WinTryAgainButton},
+    };
+    std::vector<std::string> visible;
+    for (auto& [name, ref] : fields)
+        if (*ref && (*ref)->ActiveInHierarchy()) visible.push_back(name);
+    return visible;
+}
+}  // namespace
+
+void TraceWriter::AfterFrame() {
+    if (GameManager::Instance) {
+        const std::string state = ToString(GameManager::Instance->GetCurrentGameState());
+        if (state != _lastState) {
+            _lastState = state;
+            Write({{"kind", "state"}, {"value", state}});
+        }
+    }
+    if (UIManager::Instance) {
+        UIManager& ui = *UIManager::Instance;
+        auto screens = VisibleScreens(ui);
+        if (screens != _lastScreens) {
+            _lastScreens = screens;
+            Write({{"kind", "screens"}, {"visible", screens}});
+        }
+        if (ui.UILevelText && ui.UILevelTextNext) {
+            const std::string texts = ui.UILevelText->text + "/" + ui.UILevelTextNext->text;
+            if (texts != _lastLevelTexts) {
+                _lastLevelTexts = texts;
+                Write({{"kind", "level_texts"}, {"current", ui.UILevelText->text}, {"next", ui.UILevelTextNext->text}});
+            }
+        }
+    }
+    if (CollectiblesManager::Instance && CollectiblesManager::Instance->UICollectibleText) {
+        const std::string& shown = CollectiblesManager::Instance->UICollectibleText->text;
+        if (shown != _lastWallet && !shown.empty()) {
+            _lastWallet = shown;
+            try {
+                Write({{"kind", "wallet"}, {"count", std::stoi(shown)}});
+            } catch (const std::exception&) {
+                Write({{"kind", "wallet"}, {"text", shown}});
+            }
+        }
+    }
+}
+
+void TraceWriter::End() {
+    if (_ended) return;
+    _ended = true;
+    json prefs = json::object();
+    for (auto& [k, v] : PlayerPrefs::Store().All()) prefs[k] = v;
+    Write({{"kind", "end"}, {"prefs", prefs}});
+}

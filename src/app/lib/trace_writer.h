@@ -1,0 +1,31 @@
+#pragma once
+// The headless run's JSON-lines trace: one object per line, each with "frame" and "t".
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class TraceWriter {
+public:
+    // Opens the file; throws std::runtime_error naming it when it cannot.
+    explicit TraceWriter(const std::string& path);
+    ~TraceWriter();
+
+    void Write(nlohmann::json event);
+    // Compares what the player sees with the last frame and writes what changed.
+    void AfterFrame();
+    // The last line: every saved entry.
+    void End();
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+
+    std::ofstream _out;
+    std::string _lastState;
+    std::vector<std::string> _lastScreens;
+    std::string _lastWallet;
+    std::string _lastLevelTexts;
+    bool _ended = false;
+    int _prefsListener = 0, _logListener = 0, _sceneListener = 0, _analyticsListener = 0, _hapticsListener = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Authored data shared by every scene of a run: the tuning record, boost records, paths.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "racer/debug_variables_so.h"
+
+class GameAssets {
+public:
+    // Loads the authored data from the assets folder; throws AssetError naming file and key.
+    static void Load(const std::string& assetsDir);
+    static GameAssets& Get();
+
+    std::string assetsDir;
+    Ref<DebugVariablesSO> Tuning() { return Ref<DebugVariablesSO>(_tuning.get()); }
+
+private:
+    std::unique_ptr<DebugVariablesSO> _tuning = std::make_unique<DebugVariablesSO>();
+};
+
+// A file the game cannot use: the message names the file, where, and what was expected.
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads assets/tuning.json: all thirteen defaults by their default names, numbers only.
+void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into);

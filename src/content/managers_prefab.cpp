@@ -1,0 +1,46 @@
+#include "content/managers_prefab.h"
+
+#include "content/game_assets.h"
+#include "content/screens.h"
+#include "core/collectibles_manager.h"
+#include "core/dont_destroy_on_load.h"
+#include "core/event_system_guard.h"
+#include "core/game_manager.h"
+#include "core/levels_manager.h"
+#include "devtools/debug_manager.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "track/collectible_fx_manager.h"
+#include "ui/haptic_presets.h"
+#include "ui/ui_manager.h"
+
+Prefab ManagersPrefab() {
+    return [](Transform* parent) -> GameObject& {
+        GameObject& root = GameObject::Create("Managers", parent);
+        root.AddComponent<DontDestroyOnLoad>();
+
+        auto& levels = GameObject::Create("LevelsManager", &root.transform()).AddComponent<LevelsManager>();
+        levels.LoopScenesOffset = managers_settings::LoopScenesOffset;
+        auto& game = GameObject::Create("GameManager", &root.transform()).AddComponent<GameManager>();
+        game.FailAmountForSkipButton = managers_settings::FailAmountForSkipButton;
+        game.LevelManager = Ref<LevelsManagerParent>(&levels);
+        levels.OnLevelLoaded.AddListener([g = Ref<GameManager>(&game)](int level) {
+            if (g) g->LevelLoaded(level);
+        });
+        auto& wallet = GameObject::Create("CollectiblesManager", &root.transform()).AddComponent<CollectiblesManager>();
+        GameObject::Create("HapticPresets", &root.transform()).AddComponent<HapticPresets>();
+        GameObject::Create("CollectibleFXManager", &root.transform()).AddComponent<CollectibleFXManager>();
+        auto& debug = GameObject::Create("DebugManager", &root.transform()).AddComponent<DebugManager>();
+        debug.SODebugVariables = GameAssets::Get().Tuning();
+
+        GameObject& canvasObject = GameObject::Create("UI", &root.transform());
+        canvasObject.AddComponent<Canvas>();
+        auto& ui = canvasObject.AddComponent<UIManager>();
+        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug});
+
+        GameObject& events = GameObject::Create("EventSystem", &root.transform());
+        events.AddComponent<EventSystem>();
+        events.AddComponent<EventSystemGuard>();
+        return root;
+    };
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The interface of the level cycle, built under a canvas and wired to the managers.
+class Transform;
+class UIManager;
+class GameManager;
+class CollectiblesManager;
+class DebugManager;
+
+struct ScreensWiring {
+    UIManager& ui;
+    GameManager& game;
+    CollectiblesManager& wallet;
+    DebugManager& debug;
+};
+
+void BuildScreens(Transform& canvas, const ScreensWiring& w);

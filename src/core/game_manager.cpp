@@ -1,0 +1,113 @@
+#include "core/game_manager.h"
+
+#include <cmath>
+
+#include "core/collectibles_manager.h"
+#include "core/player_prefs_manager.h"
+#include "core/vantor_manager.h"
+#include "platform/engine/application.h"
+#include "platform/engine/input.h"
+#include "track/camera_manager.h"
+#include "track/collectible_fx_manager.h"
+#include "ui/haptic_presets.h"
+#include "ui/ui_manager.h"
+
+void GameManager::Start() {
+    Application::SetTargetFrameRate(60);
+    LevelManager->LoadLevelOnOpening();
+}
+
+void GameManager::Update() {
+    if ((Application::isDevelopmentBuild() || Application::isEditor()) && Input::GetKeyUp(Key::Space)) {
+        UIManager::Instance->ResetUI();
+        LevelManager->LoadLevelFromPlayerPrefs();
+    }
+}
+
+void GameManager::LevelLoaded(int levelIndex) {
+    UIManager::Instance->ResetUI();
+    UIManager::Instance->InitLevel(levelIndex);
+    _currentGameState = GameState::Idle;
+}
+
+void GameManager::StartLevel() {
+    if (_currentGameState == GameState::Play) return;
+    UIManager::Instance->StartLevel();
+    _currentGameState = GameState::Play;
+    VantorManager::GameStartEvent(PlayerPrefsManager::GetLevel());
+}
+
+void GameManager::NextLevel() {
+    UIManager::Instance->ResetUI();
+    LevelManager->LoadLevelFromPlayerPrefs();
+}
+
+void GameManager::RestartLevel() { NextLevel(); }
+
+void GameManager::SkipLevel() {
+    UIManager::Instance->ResetUI();
+    PlayerPrefsManager::SaveLevel(PlayerPrefsManager::GetLevel() + 1);
+    LevelManager->LoadLevelFromPlayerPrefs();
+    _failsCount = 0;
+}
+
+void GameManager::RestartLevelAfterWin() {
+    UIManager::Instance->ResetUI();
+    PlayerPrefsManager::SaveLevel(PlayerPrefsManager::GetLevel() - 1);
+    LevelManager->LoadLevelFromPlayerPrefs();
+}
+
+void GameManager::LoadLevelImmediate(int index) {
+    UIManager::Instance->ResetUI();
+    LevelManager->LoadLevelByIndex(index);
+}
+
+float GameManager::LevelScore() const {
+    return static_cast<float>(CollectiblesManager::Instance->GetLevelScore());
+}
+
+void GameManager::Fail() {
+    if (_currentGameState == GameState::Fail) return;
+    HapticPresets::Instance->TriggerMediumImpact();
+    ++_failsCount;
+    _currentGameState = GameState::Fail;
+    UIManager::Instance->Fail(_failsCount >= FailAmountForSkipButton && FailAmountForSkipButton != 0);
+    VantorManager::GameEndEvent(false, LevelScore(), PlayerPrefsManager::GetLevel());
+    CameraManager::Instance->Fail();
+}
+
+GameManager::Reward GameManager::ComputeReward(int coins, int levelDiamonds, int multiplier) {
+    // Every operation rounds to single precision, as the reward has always been computed.
+    const float factor = 1.0f + static_cast<float>(coins) * 0.1f;
+    const float bonus = factor * static_cast<float>(multiplier * levelDiamonds);
+    float score = factor * (static_cast<float>(levelDiamonds) * static_cast<float>(multiplier));
+    if (!(score > 1.0f)) score = 1.0f;
+    // nearbyint rounds half to even in the default rounding mode.
+    return {static_cast<int>(std::nearbyint(static_cast<double>(bonus))), score};
+}
+
+void GameManager::Win() {
+    if (_currentGameState == GameState::Win) return;
+    _currentGameState = GameState::Win;
+    const int coins = PlayerPrefsManager::GetPowerupLevel("Coins");
+    const int diff = CollectiblesManager::Instance->GetLevelScore();
+    const Reward atWin = ComputeReward(coins, diff, _endingMultiplier);
+    CollectibleFXManager::Instance->TriggerBonus(_endingBonusPos, atWin.bonus);
+    UIManager::Instance->Win(false);
+    // The wallet is read again for the score, as the bonus effect may already have moved it.
+    const Reward reported = ComputeReward(coins, CollectiblesManager::Instance->GetLevelScore(), _endingMultiplier);
+    VantorManager::GameEndEvent(true, reported.score, PlayerPrefsManager::GetLevel());
+    PlayerPrefsManager::SaveLevel(PlayerPrefsManager::GetLevel() + 1);
+}
+
+void GameManager::OnApplicationQuit() {
+    if (_currentGameState == GameState::Play)
+        VantorManager::GameEndEvent(false, LevelScore(), PlayerPrefsManager::GetLevel());
+}
+
+void GameManager::SetMultiplier(int mult, Vector3 pos) {
+    _endingMultiplier = mult;
+    _endingBonusPos = pos;
+}
+
+int GameManager::GetZoningIndex() { return LevelManager->GetCurrentZoningIndex(); }
