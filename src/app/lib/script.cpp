@@ -13,9 +13,9 @@ const std::set<std::string> Keys = {"Space", "Return", "Escape", "Left", "Right"
 
 void CheckStep(const std::string& where, const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError(where + ": expected an object such as {\"wait\": 1}");
-    const std::string kind = step.begin().key();
+    const std::string kind = StepKind(step);
     if (!StepKinds.count(kind)) throw ScriptError(where + ": unknown step '" + kind + "'");
-    const json& v = step.begin().value();
+    const json& v = step[kind];
     auto bad = [&](const std::string& expected) { throw ScriptError(where + ": '" + kind + "' expects " + expected); };
     if (kind == "wait" && !(v.is_number() && v.get<double>() >= 0)) bad("a number of seconds >= 0");
     if (kind == "wait_until") {
@@ -34,6 +34,12 @@ void CheckStep(const std::string& where, const json& step) {
             throw ScriptError(where + ": unexpected key '" + k + "'");
 }
 }  // namespace
+
+std::string StepKind(const json& step) {
+    for (auto& [k, _] : step.items())
+        if (k != "timeout") return k;
+    return "timeout";
+}
 
 Script Script::Load(const std::string& path) {
     std::ifstream in(path);

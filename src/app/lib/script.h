@@ -18,6 +18,9 @@ struct Script {
     static Script Load(const std::string& path);
 };
 
+// The step's kind: its one key besides "timeout" (object keys come back sorted).
+std::string StepKind(const nlohmann::json& step);
+
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -70,7 +70,7 @@ void ScriptPlayer::BeforeFrame() {
         return;  // the release owns this frame
     }
     while (!_active && _next < _steps.size() && !_failure && !_quit) {
-        const std::string kind = _steps[_next].begin().key();
+        const std::string kind = StepKind(_steps[_next]);
         StartStep();
         if (kind == "tap" || kind == "key_down" || kind == "key_up") break;  // one frame each
     }
@@ -78,8 +78,8 @@ void ScriptPlayer::BeforeFrame() {
 
 void ScriptPlayer::StartStep() {
     const json& step = _steps[_next];
-    const std::string kind = step.begin().key();
-    const json& v = step.begin().value();
+    const std::string kind = StepKind(step);
+    const json& v = step[kind];
     auto& in = Input::State();
     const double now = Time::timeAsDouble();
     if (kind == "wait") {
@@ -136,7 +136,7 @@ void ScriptPlayer::StartStep() {
 void ScriptPlayer::AfterFrame() {
     if (!_active || _failure) return;
     const json& step = _steps[_next];
-    const std::string kind = step.begin().key();
+    const std::string kind = StepKind(step);
     const double now = Time::timeAsDouble();
     if (kind == "wait") {
         if (now + 1e-6 >= _until) {
@@ -146,7 +146,7 @@ void ScriptPlayer::AfterFrame() {
         return;
     }
     // wait_until
-    const std::string want = step.begin().value().get<std::string>();
+    const std::string want = step[kind].get<std::string>();
     if (GameManager::Instance && want == ToString(GameManager::Instance->GetCurrentGameState())) {
         _active = false;
         ++_next;

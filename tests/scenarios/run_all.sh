@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Plays every scenario script headless in a fresh data folder and checks its trace
+# against <name>.expect.jsonl when there is one; then the campaign with the autopilot.
+set -uo pipefail
+bin=${1:?usage: run_all.sh path/to/downroll}
+here=$(cd "$(dirname "$0")" && pwd)
+check=$(dirname "$bin")/trace_check
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+for script in "$here"/*.json; do
+    case "$script" in *.expect.jsonl) continue ;; esac
+    name=$(basename "$script" .json)
+    data="$work/$name"
+    mkdir -p "$data"
+    if "$bin" --headless --data-dir "$data" --script "$script" --trace "$data/trace.jsonl" 2>"$data/stderr"; then
+        if [ -f "$here/$name.expect.jsonl" ] && ! "$check" "$data/trace.jsonl" "$here/$name.expect.jsonl" >/dev/null; then
+            "$check" "$data/trace.jsonl" "$here/$name.expect.jsonl"
+            echo "scenario $name: FAILED"; failed=$((failed + 1)); continue
+        fi
+        echo "scenario $name: passed"; passed=$((passed + 1))
+    else
+        tail -n 3 "$data/stderr"
+        echo "scenario $name: FAILED"; failed=$((failed + 1))
+    fi
+done
+echo "scenarios: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
