@@ -1,7 +1,9 @@
 // Checks a headless run's trace against a list of expectations, one JSON object per line:
 //   {"kind":"state","value":"Play"}      a trace line containing these fields, after the previous match
 //   {"not":{"kind":"state","value":"Fail"}}  no such line from the previous match to the end
+//   {"kind":"screens","visible":{"$has":["Tuto"]}}  an array that holds at least these
 // Lines starting with // are comments. Exit 0 when all hold, else 1 with the first that did not.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,12 @@ using nlohmann::json;
 namespace {
 // Every field of `want` is in `have` with an equal value (objects compared the same way).
 bool Contains(const json& have, const json& want) {
+    if (want.is_object() && want.contains("$has")) {
+        if (!have.is_array()) return false;
+        for (auto& item : want["$has"])
+            if (std::find(have.begin(), have.end(), item) == have.end()) return false;
+        return true;
+    }
     if (!want.is_object()) return have == want;
     if (!have.is_object()) return false;
     for (auto& [k, v] : want.items())

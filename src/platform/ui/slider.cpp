@@ -39,7 +39,9 @@ void Slider::SetFromScreen(Vector2 screenPoint) {
     SetNormalizedValue((screenPoint.x - r.x) / r.width);
 }
 
+// Again at Start: settings wired after the component was added are in place by then.
 void Slider::OnEnable() { UpdateVisuals(); }
+void Slider::Start() { UpdateVisuals(); }
 
 void Slider::UpdateVisuals() {
     const float t = NormalizedValue();

@@ -29,6 +29,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void Start() override;
 
 private:
     float Constrain(float v) const;

@@ -15,7 +15,9 @@ void Toggle::OnPointerClick() {
     if (IsInteractable()) SetIsOn(!_isOn);
 }
 
+// Again at Start: settings wired after the component was added are in place by then.
 void Toggle::OnEnable() { UpdateGraphic(); }
+void Toggle::Start() { UpdateGraphic(); }
 
 void Toggle::UpdateGraphic() {
     if (graphic) graphic->SetEnabled(_isOn);

@@ -17,6 +17,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void Start() override;
 
 private:
     void UpdateGraphic();
