@@ -1,0 +1,13 @@
+#pragma once
+// Saved entries that live as long as the process: tests and runs that must not touch disk.
+#include "platform/services/prefs_store.h"
+
+class MemoryPrefsStore : public PrefsStore {
+public:
+    MemoryPrefsStore() = default;
+    explicit MemoryPrefsStore(std::map<std::string, int> initial) { Preload(std::move(initial)); }
+
+protected:
+    void Persist(const std::string&, int) override {}
+    void Forget(const std::string&) override {}
+};
