@@ -1,0 +1,38 @@
+#pragma once
+// Plays a clip from its object. The sound itself is the current AudioBackend's business; the
+// source holds the settings and asks the backend for the playing state and position.
+#include <memory>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/component.h"
+
+class AudioSource : public Component {
+public:
+    // Settings
+    AudioClipPtr clip;
+    float volume = 1;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    ~AudioSource() override;
+
+    // From the start of the clip, restarting it if it was playing. Needs a clip and a
+    // switched-on source.
+    void Play();
+    void Stop();
+    // Holds the position; UnPause carries on from it.
+    void Pause();
+    void UnPause();
+    bool IsPlaying() const;
+    bool IsPaused() const;
+    // Playback position in seconds; 0 when stopped or finished.
+    float Time() const;
+    void SetTime(float seconds);
+    // Fire and forget, mixed over whatever the source plays; Stop does not cut it.
+    void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+};
