@@ -42,6 +42,7 @@ public:
     // One step of dt seconds: the state's time moves on, then at most one transition fires.
     void Advance(float dt);
 
+protected:
     void LateUpdate() override;
 
 private:

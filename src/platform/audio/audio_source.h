@@ -32,6 +32,7 @@ public:
     // Fire and forget, mixed over whatever the source plays; Stop does not cut it.
     void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
 
+protected:
     void Awake() override;
     void Update() override;
     void OnDisable() override;

@@ -62,6 +62,9 @@ void ParticleSystem::Emit(int count) {
         Particle p;
         p.position = world ? transform().TransformPoint(offset) : offset;
         p.velocity = (world ? transform().TransformDirection(dir) : dir) * startSpeed;
+        p.color = palette.empty()
+                      ? startColor
+                      : palette[std::uniform_int_distribution<size_t>(0, palette.size() - 1)(_rng)];
         p.lifetime = std::max(1e-3f, startLifetime * (1.0f - Uniform(0.0f, Math::Clamp01(lifetimeRandomness))));
         _particles.push_back(p);
     }
@@ -106,8 +109,9 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
     const float t = Math::Clamp01(p.age / p.lifetime);
-    return Color(startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
-                 startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t);
+    const Color &a = lifeStartTint, &b = lifeEndTint;
+    return Color(p.color.r * (a.r + (b.r - a.r) * t), p.color.g * (a.g + (b.g - a.g) * t),
+                 p.color.b * (a.b + (b.b - a.b) * t), p.color.a * (a.a + (b.a - a.a) * t));
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

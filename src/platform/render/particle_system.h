@@ -14,13 +14,18 @@ public:
     struct Particle {
         Vector3 position;  // in simulationSpace
         Vector3 velocity;
+        Color color;  // its start colour
         float age = 0;
         float lifetime = 1;
     };
 
     // Settings
     Color startColor{1, 1, 1, 1};
-    Color endColor{1, 1, 1, 0};  // colour at the end of a particle's life
+    std::vector<Color> palette;  // when set, each particle starts with one of these instead (confetti)
+    // The start colour is multiplied by a tint running from the first to the second over a
+    // particle's life: by default it fades out.
+    Color lifeStartTint{1, 1, 1, 1};
+    Color lifeEndTint{1, 1, 1, 0};
     float emissionRate = 10;     // particles per second while emitting
     int burstCount = 0;          // emitted at once when a cycle starts
     float startLifetime = 1;
@@ -62,6 +67,7 @@ public:
 
     static const std::vector<ParticleSystem*>& All();
 
+protected:
     void Awake() override;
     void LateUpdate() override;
 

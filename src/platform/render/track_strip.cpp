@@ -37,9 +37,14 @@ void TrackStrip::AddTo(MeshBuilder& b) const {
         if (s.halfWidth <= 0)
             throw std::invalid_argument("track strip section " + std::to_string(i) + " has no width");
         const Vector3 r = RightAt(i);
-        const float stripe = std::min(edgeWidth, s.halfWidth);
-        e.push_back({s.center - r * s.halfWidth, s.center - r * (s.halfWidth - stripe),
-                     s.center + r * (s.halfWidth - stripe), s.center + r * s.halfWidth,
+        // A derived joint in a bend is widened so both segments keep their full width.
+        float mitre = 1;
+        if (glm::length(s.right) < 1e-6f && i + 1 < sections.size()) {
+            const Vector3 next = glm::cross(s.up, sections[i + 1].center - s.center);
+            if (glm::length(next) > 1e-6f) mitre = 1 / std::max(0.5f, glm::dot(r, glm::normalize(next)));
+        }
+        const float half = s.halfWidth * mitre, inner = (s.halfWidth - std::min(edgeWidth, s.halfWidth)) * mitre;
+        e.push_back({s.center - r * half, s.center - r * inner, s.center + r * inner, s.center + r * half,
                      glm::normalize(s.up) * thickness});
     }
     const bool stripes = edgeWidth > 0;

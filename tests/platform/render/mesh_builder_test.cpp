@@ -126,7 +126,11 @@ TEST(TrackStripTest, BendGetsAMitredJointAndBadInputIsRefused) {
     const Vector3 r = bend.RightAt(1);
     EXPECT_NEAR(r.x, -std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(r.z, -std::sqrt(0.5f), 1e-5f);
-    EXPECT_NO_THROW(bend.Build()->Validate());
+    auto m = bend.Build();
+    EXPECT_NO_THROW(m->Validate());
+    // The outer corner of the joint keeps a full half width from both segments' centre lines.
+    EXPECT_NEAR(m->BoundsMax().x, 11, 1e-4f);
+    EXPECT_NEAR(m->BoundsMax().z, 1, 1e-4f);
 
     EXPECT_THROW(TrackStrip::Along({{0, 0, 0}}, 1).Build(), std::invalid_argument);
     EXPECT_THROW(TrackStrip::Along({{0, 0, 0}, {0, 0, 0}}, 1).Build(), std::invalid_argument);

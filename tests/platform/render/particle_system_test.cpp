@@ -77,7 +77,7 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitterAndAgeInto
     p.startSize = 1;
     p.endSize = 0;
     p.startColor = Color(1, 0, 0, 1);
-    p.endColor = Color(0, 0, 1, 0);
+    p.lifeEndTint = Color(0, 1, 1, 0);
     p.transform().SetPosition({3, 0, 0});
     p.Emit(1);
     p.transform().SetPosition({100, 0, 0});
@@ -87,6 +87,7 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitterAndAgeInto
     EXPECT_NEAR(glm::distance(p.WorldPosition(q), Vector3(3, 1, 0)), 0, 1e-4f) << "flies up along local +Y";
     EXPECT_NEAR(p.SizeOf(q), 0.5f, 1e-5f);
     EXPECT_NEAR(p.ColorOf(q).r, 0.5f, 1e-5f);
+    EXPECT_NEAR(p.ColorOf(q).g, 0, 1e-5f) << "a tint cannot add a colour the particle lacks";
     EXPECT_NEAR(p.ColorOf(q).a, 0.5f, 1e-5f);
 
     p.simulationSpace = ParticleSystem::Space::Local;
@@ -104,10 +105,18 @@ TEST_F(ParticleSystemTest, EffectsDoNotConsumeTheGameRandomSequence) {
     p.shapeRadius = 1;
     p.coneAngle = 180;
     p.lifetimeRandomness = 0.5f;
+    p.palette = {Color(1, 0, 0, 1), Color(0, 1, 0, 1)};
     p.Emit(50);
     p.Simulate(0.1f);
     EXPECT_EQ(Random::Value(), expected);
-    for (const auto& q : p.Particles()) EXPECT_LE(glm::length(q.position - p.transform().Position()), 1.0f + 1e-5f);
+    int red = 0;
+    for (const auto& q : p.Particles()) {
+        EXPECT_LE(glm::length(q.position - p.transform().Position()), 1.0f + 1e-5f);
+        EXPECT_TRUE(q.color == p.palette[0] || q.color == p.palette[1]);
+        red += q.color == p.palette[0];
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, 50) << "both palette colours are used";
 }
 
 TEST(RenderSettingsTest, FogFadesWithDistanceAndResetRestoresTheDefaults) {
