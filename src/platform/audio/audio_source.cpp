@@ -30,7 +30,7 @@ void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     AudioBackend::Current().PlayOneShot(*this, std::move(oneShot), volumeScale);
 }
 
-void AudioSource::Awake() {
+void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 

@@ -13,7 +13,7 @@ public:
     float volume = 1;
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // plays each time the source is switched on
 
     ~AudioSource() override;
 
@@ -33,7 +33,7 @@ public:
     void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 };

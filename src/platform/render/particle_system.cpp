@@ -18,7 +18,7 @@ ParticleSystem::~ParticleSystem() { ComponentRegistry<ParticleSystem>::Remove(th
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return ComponentRegistry<ParticleSystem>::All(); }
 
-void ParticleSystem::Awake() {
+void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }
 

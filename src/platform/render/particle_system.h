@@ -38,7 +38,7 @@ public:
     Vector3 gravity{0, 0, 0};  // world units per second squared, world axes
     float duration = 1;        // length of one emission cycle
     bool looping = true;
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // plays each time the object is switched on
     int maxParticles = 200;
     Space simulationSpace = Space::World;
 
@@ -68,7 +68,7 @@ public:
     static const std::vector<ParticleSystem*>& All();
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:

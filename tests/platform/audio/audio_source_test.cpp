@@ -110,7 +110,7 @@ TEST_F(AudioSourceTest, SwitchedOffOrDestroyedSourcesFallSilent) {
     EXPECT_EQ(backend->Played(), (std::vector<std::string>{"a", "b", "sparkle"}));
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsWithTheObject) {
+TEST_F(AudioSourceTest, PlayOnAwakeStartsWheneverTheObjectIsSwitchedOn) {
     Prefab speaker = [](Transform* parent) -> GameObject& {
         auto& g = GameObject::Create("Music", parent);
         auto& s = g.AddComponent<AudioSource>();
@@ -119,5 +119,11 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWithTheObject) {
         return g;
     };
     GameObject& g = Instantiate(speaker);
-    EXPECT_TRUE(g.GetComponent<AudioSource>()->IsPlaying());
+    AudioSource& s = *g.GetComponent<AudioSource>();
+    EXPECT_TRUE(s.IsPlaying());
+    RunFor(0.2f);
+    g.SetActive(false);
+    g.SetActive(true);
+    EXPECT_TRUE(s.IsPlaying()) << "switched on again, it plays again";
+    EXPECT_EQ(s.Time(), 0);
 }

@@ -70,6 +70,25 @@ TEST_F(ParticleSystemTest, LoopingCycleBurstsAgainAndTheCapHolds) {
     EXPECT_EQ(p.ParticleCount(), 10);
 }
 
+TEST_F(ParticleSystemTest, PlayOnAwakeBurstsEachTimeTheEffectIsSwitchedOn) {
+    auto& holder = GameObject::Create("Confetti");
+    holder.SetActive(false);
+    auto& p = holder.AddComponent<ParticleSystem>();
+    p.playOnAwake = true;
+    p.burstCount = 6;
+    p.emissionRate = 0;
+    p.startLifetime = 0.1f;
+    Frames(2);
+    EXPECT_FALSE(p.IsPlaying());
+    for (int round = 0; round < 2; ++round) {
+        holder.SetActive(true);
+        EXPECT_EQ(p.ParticleCount(), 6);
+        RunFor(1.5f);
+        EXPECT_FALSE(p.IsAlive());
+        holder.SetActive(false);
+    }
+}
+
 TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitterAndAgeIntoTheEndLook) {
     auto& p = Make();
     p.startSpeed = 2;
