@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -95,6 +97,12 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
         return;
     }
     std::string problem;
+    if (!LockFolder(dataDir)) {
+        if (!Present(_path) || Open(problem, false) != OpenResult::Ok)
+            Log::Warning("cannot share saved entries file " + _path.string() + " with the copy of the game using it" +
+                         (problem.empty() ? std::string() : ": " + problem) + "; entries will not outlive this run");
+        return;
+    }
     std::error_code ec;
     OpenResult result = OpenResult::Damaged;
     const bool exists = fs::exists(_path, ec);
@@ -134,7 +142,19 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
                      "; entries will not outlive this run");
 }
 
-SqlitePrefsStore::~SqlitePrefsStore() { Close(); }
+SqlitePrefsStore::~SqlitePrefsStore() {
+    Close();
+    if (_folderLock >= 0) ::close(_folderLock);
+}
+
+// False when another store holds the folder. Where the file system has no such locks
+// the store behaves as if alone.
+bool SqlitePrefsStore::LockFolder(const fs::path& dataDir) {
+    _folderLock = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_folderLock < 0) return true;
+    if (::flock(_folderLock, LOCK_EX | LOCK_NB) == 0) return true;
+    return errno != EWOULDBLOCK;
+}
 
 // Looks at the main file without writing anything, journals included (SQLite would
 // otherwise replay, rebuild or delete them on open and close), so that a file found bad
@@ -152,8 +172,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Inspect(std::string& problem) con
     return result;
 }
 
-SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(std::string& problem) {
-    const OpenResult inspected = Inspect(problem);
+SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(std::string& problem, bool inspect) {
+    const OpenResult inspected = inspect ? Inspect(problem) : OpenResult::Ok;
     if (inspected != OpenResult::Ok) return inspected;
 
     auto fail = [&](int rc) {

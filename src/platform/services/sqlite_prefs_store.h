@@ -4,6 +4,8 @@
 // told was saved. A file that is not a valid store is moved aside with a warning and
 // the game starts from defaults. When the file cannot be used at all the entries last
 // only as long as the process, again with a warning: the game never stops for this.
+// A second store on the same folder (another copy of the game) shares the file but never
+// judges or moves it, since the first one is using it; each keeps its own view of it.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,8 +36,9 @@ protected:
 private:
     enum class OpenResult { Ok, Damaged, Failed };
 
+    bool LockFolder(const std::filesystem::path& dataDir);
     OpenResult Inspect(std::string& problem) const;
-    OpenResult Open(std::string& problem);
+    OpenResult Open(std::string& problem, bool inspect = true);
     static OpenResult CheckLayout(sqlite3* db, std::string& problem);
     static OpenResult ReadEntries(sqlite3* db, std::map<std::string, int>& values, std::string& problem);
     bool CreateFresh(std::string& problem);
@@ -48,5 +51,6 @@ private:
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    int _folderLock = -1;
     bool _writeFailing = false;
 };

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/services/recording_analytics.h"
 #include "platform/services/utc_time.h"
 #include "temp_folder.h"
+#include "text_shape.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -103,7 +103,7 @@ TEST(JsonlAnalyticsTest, WritesOneStampedLinePerEventAsSoonAsItHappens) {
     const json finished = json::parse(lines[1]);
     for (const json& e : {started, finished}) {
         const std::string time = e.at("time");
-        EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << time;
+        EXPECT_TRUE(HasShape(time, "####-##-##T##:##:##.###Z")) << time;
         // The same fixed-width format sorts as time does.
         EXPECT_LE(before, time);
         EXPECT_LE(time, after);

@@ -10,13 +10,13 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "log_capture.h"
 #include "platform/services/sqlite_prefs_store.h"
 #include "temp_folder.h"
+#include "text_shape.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +116,31 @@ TEST_F(SqlitePrefsStoreTest, ReopeningSeesWritesAndDeletesOfTheLastRun) {
     EXPECT_TRUE(log.warnings.empty());
 }
 
+TEST_F(SqlitePrefsStoreTest, SecondStoreOnTheFolderSharesTheFile) {
+    {
+        SqlitePrefsStore first(dir.Path());
+        first.SetInt("Level", 4);
+        SqlitePrefsStore second(dir.Path());
+        EXPECT_TRUE(second.IsPersistent());
+        EXPECT_EQ(second.GetInt("Level", 0), 4);
+        second.SetInt("Coins", 9);
+        first.SetInt("Sound", 1);
+    }
+    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_TRUE(DamagedFiles(dir.Path()).empty());
+    EXPECT_EQ(SqlitePrefsStore(dir.Path()).All(), (std::map<std::string, int>{{"Coins", 9}, {"Level", 4}, {"Sound", 1}}));
+}
+
+TEST_F(SqlitePrefsStoreTest, SecondStoreNeverMovesTheFileOfTheFirst) {
+    SqlitePrefsStore holder(dir.Path() / "held");
+    WriteBytes(dir.Path() / "held" / "prefs.db", Garbage(1000));  // as if it broke under the holder
+    SqlitePrefsStore second(dir.Path() / "held");
+    EXPECT_FALSE(second.IsPersistent());
+    EXPECT_TRUE(DamagedFiles(dir.Path() / "held").empty());
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("cannot share"), std::string::npos) << log.warnings[0];
+}
+
 TEST_F(SqlitePrefsStoreTest, MissingDataFolderIsCreatedWithItsParents) {
     const fs::path nested = dir.Path() / "a" / "b" / "downroll";
     {
@@ -212,7 +237,7 @@ TEST_P(DamagedStoreTest, FileIsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
     const std::vector<std::string> moved = DamagedFiles(dir.Path());
     ASSERT_EQ(moved.size(), before.size());
     const std::string stem = moved[0].substr(0, moved[0].find_first_of("-", std::string("prefs.db.damaged-").size()));
-    EXPECT_TRUE(std::regex_match(stem, std::regex(R"(prefs\.db\.damaged-\d{8}T\d{6}Z)"))) << stem;
+    EXPECT_TRUE(HasShape(stem, "prefs.db.damaged-########T######Z")) << stem;
     for (auto& [suffix, bytes] : before)
         EXPECT_TRUE(ReadBytes(dir.Path() / (stem + suffix)) == bytes) << "prefs.db" << suffix << " was not kept as it was";
 
