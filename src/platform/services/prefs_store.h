@@ -1,6 +1,6 @@
 #pragma once
-// Named 32-bit integers that outlive the process. Reads come from memory; a backend
-// decides how each write is kept. Every write and delete is told to the listeners,
+// Saved entries: named 32-bit integers. Reads come from memory; a backend decides how
+// each write is kept (on disk, or not at all). Every write and delete is told to the listeners,
 // whatever the backend, so the headless trace sees them all. One thread only.
 #include <functional>
 #include <map>
