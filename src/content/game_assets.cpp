@@ -22,6 +22,45 @@ void GameAssets::Load(const std::string& dir) {
     GameAssets& a = *Slot();
     a.assetsDir = dir;
     LoadTuningDefaults(dir + "/tuning.json", *a._tuning);
+    a.levels = LoadCampaign(dir + "/levels");
+}
+
+Ref<BoostSO> GameAssets::BoostRecord(float force) {
+    for (auto& b : _boosts)
+        if (b->Force == force) return Ref<BoostSO>(b.get());
+    _boosts.push_back(std::make_unique<BoostSO>());
+    _boosts.back()->Force = force;
+    return Ref<BoostSO>(_boosts.back().get());
+}
+
+std::vector<LevelData> LoadCampaign(const std::string& levelsDir) {
+    const std::string path = levelsDir + "/campaign.json";
+    std::ifstream in(path);
+    if (!in) throw AssetError(path + ": cannot be read");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(path + ": not valid JSON (" + e.what() + ")");
+    }
+    if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty() || j.size() != 1)
+        throw AssetError(path + ": $: expected {\"levels\": [\"level_01.json\", ...]}");
+    std::vector<LevelData> levels;
+    for (size_t i = 0; i < j["levels"].size(); ++i) {
+        const auto& name = j["levels"][i];
+        const std::string where = path + ": $.levels[" + std::to_string(i) + "]";
+        if (!name.is_string()) throw AssetError(where + ": expected a file name");
+        const std::string file = name.get<std::string>();
+        // Level files live in this folder; a name is never a path elsewhere.
+        if (file.empty() || file.find('/') != std::string::npos || file[0] == '.')
+            throw AssetError(where + ": expected a file name in " + levelsDir);
+        try {
+            levels.push_back(LoadLevel(levelsDir + "/" + file));
+        } catch (const LevelError& e) {
+            throw AssetError(e.what());
+        }
+    }
+    return levels;
 }
 
 void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into) {

@@ -1,9 +1,12 @@
 #pragma once
 // Authored data shared by every scene of a run: the tuning record, boost records, paths.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "content/level_data.h"
+#include "racer/boost_so.h"
 #include "racer/debug_variables_so.h"
 
 class GameAssets {
@@ -14,15 +17,23 @@ public:
 
     std::string assetsDir;
     Ref<DebugVariablesSO> Tuning() { return Ref<DebugVariablesSO>(_tuning.get()); }
+    // One shared record per pad strength.
+    Ref<BoostSO> BoostRecord(float force);
+    // The campaign: one checked level per level scene, in scene order (scene i plays levels[i - 1]).
+    std::vector<LevelData> levels;
 
 private:
     std::unique_ptr<DebugVariablesSO> _tuning = std::make_unique<DebugVariablesSO>();
+    std::vector<std::unique_ptr<BoostSO>> _boosts;
 };
 
 // A file the game cannot use: the message names the file, where, and what was expected.
 struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Reads assets/levels/campaign.json and every level it names, checking each.
+std::vector<LevelData> LoadCampaign(const std::string& levelsDir);
 
 // Reads assets/tuning.json: all thirteen defaults by their default names, numbers only.
 void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into);

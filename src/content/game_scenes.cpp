@@ -2,28 +2,24 @@
 
 #include <string>
 
+#include "content/game_assets.h"
+#include "content/level_builder.h"
 #include "content/managers_prefab.h"
 #include "core/managers_spawner.h"
-#include "track/camera_manager.h"
+#include "platform/physics/physics_world.h"
 
 namespace {
-constexpr int LevelCount = 11;
-
 void BootstrapScene() {
     GameObject::Create("Main").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();
-}
-
-// Stand-in level: its own spawner, so a run started here has its managers, and its rig.
-void StandInLevel() {
-    GameObject::Create("LevelManagers").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();
-    GameObject::Create("CameraRig").AddComponent<CameraManager>();
 }
 }  // namespace
 
 std::vector<SceneEntry> GameScenes() {
     std::vector<SceneEntry> scenes{{"Main", BootstrapScene}};
-    for (int i = 1; i <= LevelCount; ++i) scenes.push_back({"Level" + std::to_string(i), StandInLevel});
+    const auto& levels = GameAssets::Get().levels;
+    for (size_t i = 0; i < levels.size(); ++i)
+        scenes.push_back({"Level" + std::to_string(i + 1), [i] { BuildLevel(GameAssets::Get().levels[i]); }});
     return scenes;
 }
 
-void InstallGameSystems() {}
+void InstallGameSystems() { PhysicsWorld::Current(); }

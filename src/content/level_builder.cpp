@@ -1,0 +1,505 @@
+#include "content/level_builder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "content/game_assets.h"
+#include "content/managers_prefab.h"
+#include "content/palette.h"
+#include "content/racer_prefab.h"
+#include "core/managers_spawner.h"
+#include "field/bots_manager.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/texture.h"
+#include "platform/render/track_strip.h"
+#include "platform/ui/text.h"
+#include "racer/boost.h"
+#include "racer/boost_so.h"
+#include "racer/follow_wheel.h"
+#include "racer/ground_layer.h"
+#include "track/brick_ending.h"
+#include "track/brick_trigger.h"
+#include "track/bricks_ending_manager.h"
+#include "track/cam_focus.h"
+#include "track/camera_manager.h"
+#include "track/cloud.h"
+#include "track/diamond.h"
+#include "track/pickup_effect.h"
+#include "track/spinner.h"
+#include "track/track_layout.h"
+
+namespace {
+using Seg = LevelData::SegmentKind;
+
+constexpr float TrackThickness = 1.2f;
+constexpr float RunOutGrade = 22 * Math::Deg2Rad;  // the climb after the goal that stops a winner
+constexpr float StartX = 6;
+constexpr float BrickSpacing = 4;
+
+MeshRenderer& Show(GameObject& g, MeshPtr mesh, Color c, bool transparent = false) {
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    auto m = std::make_shared<Material>(g.name, c);
+    m->transparent = transparent;
+    r.sharedMaterial = m;
+    return r;
+}
+
+GameObject& Make(const std::string& name, Transform& parent, Vector3 position) {
+    GameObject& g = GameObject::Create(name, &parent);
+    g.transform().SetPosition(position);
+    return g;
+}
+
+BoxCollider& TriggerBox(GameObject& g, Vector3 size, Vector3 center = {0, 0, 0}) {
+    auto& b = g.AddComponent<BoxCollider>();
+    b.isTrigger = true;
+    b.size = size;
+    b.center = center;
+    return b;
+}
+
+// A piece of ground: its mesh drawn and used as the collider, tagged as the track.
+void GroundStrip(const std::string& name, Transform& parent, const TrackStrip& strip, const std::string& tag = "MainGround") {
+    GameObject& g = GameObject::Create(name, &parent);
+    g.tag = tag;
+    g.layer = GroundLayer;
+    MeshPtr mesh = strip.Build(name);
+    auto& collider = g.AddComponent<MeshCollider>();
+    collider.SetMesh(mesh->positions, mesh->indices);
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.sharedMaterial = std::make_shared<Material>(name, Color(1, 1, 1, 1));  // colours are in the mesh
+}
+
+TrackStrip Strip(const std::vector<Vector3>& points, float halfWidth, const LevelTheme& theme) {
+    TrackStrip s = TrackStrip::Along(points, halfWidth);
+    s.thickness = TrackThickness;
+    s.edgeWidth = 0.45f;
+    s.surfaceColor = theme.track;
+    s.edgeColor = theme.edges;
+    s.sideColor = theme.sides;
+    return s;
+}
+
+struct Built {
+    TrackLayout* layout;
+    float endX, endY;      // where the run-out begins
+    float lowestY;
+};
+
+// Lays the segments out along +X: solid runs become strips, gaps become holes with their
+// dead zone, free-fall zone and, when asked, a cloud.
+Built BuildTrack(const LevelData& d, GameObject& level) {
+    auto& layout = level.AddComponent<TrackLayout>();
+    layout.halfWidth = d.halfWidth;
+    layout.goalX = d.goal;
+    GameObject& track = GameObject::Create("Track", &level.transform());
+    std::vector<Vector3> run;
+    int runs = 0;
+    auto flush = [&] {
+        if (run.size() >= 2) GroundStrip("Ground_" + std::to_string(runs++), track.transform(), Strip(run, d.halfWidth, d.theme));
+        run.clear();
+    };
+    float x = 0, y = 0, lowest = 0;
+    run.push_back({x, y, 0});
+    int index = 0;
+    for (const LevelData::Segment& s : d.track) {
+        const float x1 = x + s.length;
+        switch (s.kind) {
+            case Seg::Slope:
+            case Seg::Flat: {
+                const float y1 = s.kind == Seg::Slope ? y - s.drop : y;
+                layout.pieces.push_back({x, x1, y, y1});
+                run.push_back({x1, y1, 0});
+                y = y1;
+                break;
+            }
+            case Seg::Kicker: {
+                // A wedge up to the lip, then straight back down to the track.
+                layout.pieces.push_back({x, x1, y, y + s.rise, false, false, true});
+                run.push_back({x1, y + s.rise, 0});
+                run.push_back({x1 + 0.25f, y, 0});
+                break;
+            }
+            case Seg::Gap: {
+                const float y1 = y - s.drop;
+                const std::string id = std::to_string(index);
+                float z0 = -d.halfWidth, z1 = d.halfWidth;
+                if (s.hole) {
+                    z0 = s.hole->first;
+                    z1 = s.hole->second;
+                    // Bridges beside the hole keep the rest of the width rideable.
+                    auto bridge = [&](float from, float to, const std::string& side) {
+                        if (to - from < 0.5f) return;
+                        TrackStrip b = Strip({{x, y, (from + to) / 2}, {x1, y1, (from + to) / 2}}, (to - from) / 2, d.theme);
+                        GroundStrip("Bridge_" + id + side, track.transform(), b);
+                    };
+                    bridge(-d.halfWidth, z0, "R");
+                    bridge(z1, d.halfWidth, "L");
+                    layout.pieces.push_back({x, x1, y, y1});
+                } else {
+                    layout.pieces.push_back({x, x1, y, y1, true, s.cloud});
+                }
+                flush();
+                const float floor = std::min(y, y1);
+                const Vector3 centre{(x + x1) / 2, floor, (z0 + z1) / 2};
+                const Vector3 size{s.length, 1, z1 - z0};
+                GameObject& dead = Make("DeadZone_" + id, track.transform(), centre + Vector3(0, -9, 0));
+                dead.tag = "Dead";
+                TriggerBox(dead, {size.x, 6, size.z});
+                if (s.freeFall && !s.cloud) {
+                    GameObject& fall = Make("FreeFall_" + id, track.transform(), centre + Vector3(0, -2.6f, 0));
+                    fall.tag = "TriggerFreeFall";
+                    TriggerBox(fall, {size.x, 2.5f, size.z});
+                }
+                if (s.cloud) {
+                    GameObject& cloud = Make("Cloud_" + id, track.transform(), centre + Vector3(0, -3.2f, 0));
+                    cloud.tag = "Cloud";
+                    cloud.layer = GroundLayer;
+                    MeshBuilder mb;
+                    mb.SetColor(palette::White);
+                    mb.AddBox({0, 0, 0}, {size.x + 1, 1.2f, size.z});
+                    for (int k = 0; k < 6; ++k)
+                        mb.AddSphere({-size.x / 2 + (k + 0.5f) * size.x / 6, 0.5f, (k % 2 ? 1.5f : -1.5f)}, 1.6f, 8, 4);
+                    MeshPtr cloudMesh = mb.Build("Cloud");
+                    auto& shape = cloud.AddComponent<MeshCollider>();
+                    MeshPtr top = MeshBuilder::Box({size.x + 1, 1.2f, size.z});
+                    shape.SetMesh(top->positions, top->indices);
+                    Show(cloud, cloudMesh, Color(1, 1, 1, 1), true);
+                    cloud.AddComponent<Cloud>();
+                    GameObject& sensor = Make("CloudTrigger", cloud.transform(), cloud.transform().Position() + Vector3(0, 2.2f, 0));
+                    TriggerBox(sensor, {size.x, 3.4f, size.z});
+                    sensor.AddComponent<CloudTrigger>();
+                }
+                y = y1;
+                if (!s.hole) run.push_back({x1, y, 0});
+                else run.push_back({x1, y, 0});
+                break;
+            }
+        }
+        if (s.kind == Seg::Gap && s.hole) {
+            // The main strip resumes after the hole.
+        }
+        lowest = std::min(lowest, y);
+        x = x1;
+        ++index;
+    }
+    // The run-out: a climb that stops the winner in front of the bricks, and a wall behind it.
+    const float runLength = d.runOut;
+    const Vector3 top{x + runLength * std::cos(RunOutGrade), y + runLength * std::sin(RunOutGrade), 0};
+    layout.pieces.push_back({x, top.x, y, top.y});
+    run.push_back(top);
+    run.push_back(top + Vector3(12, 0, 0));
+    flush();
+    GameObject& wall = Make("RunOutWall", track.transform(), top + Vector3(12, 3, 0));
+    wall.layer = GroundLayer;
+    wall.AddComponent<BoxCollider>().size = {1, 8, d.halfWidth * 2};
+    Show(wall, MeshBuilder::Box({1, 8, d.halfWidth * 2}), d.theme.sides);
+    layout.startX = StartX;
+    layout.endX = top.x;
+    return {&layout, x, y, lowest};
+}
+
+void SlideZones(const LevelData& d, TrackLayout& layout, Transform& parent) {
+    auto zone = [&](float from, float to, int i) {
+        for (const TrackLayout::Piece& p : layout.pieces) {
+            const float a = std::max(from, p.x0), b = std::min(to, p.x1);
+            if (b <= a || p.gap) continue;
+            const float t0 = (a - p.x0) / (p.x1 - p.x0), t1 = (b - p.x0) / (p.x1 - p.x0);
+            const Vector3 p0{a, p.y0 + (p.y1 - p.y0) * t0, 0}, p1{b, p.y0 + (p.y1 - p.y0) * t1, 0};
+            const Vector3 mid = (p0 + p1) * 0.5f;
+            GameObject& g = Make("Slide_" + std::to_string(i) + "_" + std::to_string(static_cast<int>(a)), parent, mid);
+            g.tag = "TriggerSlide";
+            g.transform().SetLocalEulerAngles({0, 0, std::atan2(p1.y - p0.y, p1.x - p0.x) * Math::Rad2Deg});
+            TriggerBox(g, {glm::length(p1 - p0), 1.6f, d.halfWidth * 2}, {0, 0.6f, 0});
+        }
+    };
+    if (!d.slideZones) {
+        zone(-1, layout.goalX + 1000, 0);
+        return;
+    }
+    int i = 0;
+    for (auto& z : *d.slideZones) zone(z.from, z.to, i++);
+}
+
+float Surface(const TrackLayout& layout, float x) {
+    float y = 0;
+    if (!layout.SurfaceAt(x, y)) {
+        // Over a hole or gap: take the nearest ground before it.
+        for (const TrackLayout::Piece& p : layout.pieces)
+            if (x >= p.x0 && x < p.x1) y = p.y0;
+    }
+    return y;
+}
+
+void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
+    GameObject& boosts = GameObject::Create("BoostPads", &parent);
+    int i = 0;
+    for (const LevelData::Boost& b : d.boosts) {
+        GameObject& pad = Make("Boost_" + std::to_string(i++), boosts.transform(), {b.x, Surface(layout, b.x) + 0.6f, b.z});
+        pad.tag = "Boost";
+        TriggerBox(pad, {3, 1.4f, 2.4f});
+        pad.AddComponent<Boost>().SOBoost = GameAssets::Get().BoostRecord(b.force);
+        // The pad itself is invisible; its arrows on the track are what the player sees.
+        GameObject& arrows = Make("Arrows", pad.transform(), pad.transform().Position() + Vector3(0, -0.56f, 0));
+        MeshBuilder mb;
+        mb.SetColor(Color::FromHex(0xFF8A2A));
+        for (int k = 0; k < 3; ++k) mb.AddBox({-0.9f + k * 0.9f, 0, 0}, {0.35f, 0.06f, 2.0f});
+        auto& r = Show(arrows, mb.Build("BoostArrows"), Color(1, 1, 1, 1));
+        r.material().SetColor(Material::EmissionColor, Color(1, 0.45f, 0.1f, 1));
+    }
+    GameObject& gems = GameObject::Create("Diamonds", &parent);
+    MeshPtr gem = MeshBuilder::Diamond(0.32f, 0.55f, 8);
+    i = 0;
+    for (const LevelData::Diamond& dm : d.diamonds) {
+        GameObject& g = Make("Diamond_" + std::to_string(i++), gems.transform(), {dm.x, Surface(layout, dm.x) + 0.9f, dm.z});
+        g.tag = "Diamond";
+        TriggerBox(g, {0.8f, 0.8f, 0.8f});
+        auto& r = Show(g, gem, palette::Diamond);
+        r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
+        g.AddComponent<Diamond>().RespawnTime = d.diamondRespawn;
+        g.AddComponent<Spinner>();
+    }
+    for (size_t k = 0; k < d.freeFallZones.size(); ++k) {
+        const auto& z = d.freeFallZones[k];
+        const float y = Surface(layout, (z.from + z.to) / 2);
+        GameObject& g = Make("FreeFallZone_" + std::to_string(k), parent, {(z.from + z.to) / 2, y - 3, 0});
+        g.tag = "TriggerFreeFall";
+        TriggerBox(g, {z.to - z.from, 3, d.halfWidth * 2});
+    }
+}
+
+void DeadZones(const LevelData& d, const Built& b, Transform& parent) {
+    const float length = b.layout->endX + 40;
+    GameObject& below = Make("DeadZone_Below", parent, {length / 2 - 20, b.lowestY - 40, 0});
+    below.tag = "Dead";
+    TriggerBox(below, {length + 80, 20, d.halfWidth * 2 + 60});
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& g = Make(side < 0 ? "DeadZone_Right" : "DeadZone_Left", parent,
+                             {length / 2 - 20, b.lowestY / 2, side * (d.halfWidth + 6)});
+        g.tag = "Dead";
+        TriggerBox(g, {length + 80, std::fabs(b.lowestY) + 80, 8});
+    }
+}
+
+Prefab DiamondBurst() {
+    return [](Transform* parent) -> GameObject& {
+        GameObject& g = GameObject::Create("DiamondFX", parent);
+        auto& p = g.AddComponent<ParticleSystem>();
+        p.startColor = palette::Diamond;
+        p.looping = false;
+        p.burstCount = 12;
+        g.AddComponent<PickupEffect>().Lifetime = 0.8f;
+        return g;
+    };
+}
+
+void Racers(const LevelData& d, const Built& b, Transform& parent) {
+    const float y = Surface(*b.layout, StartX) + racer_settings::WheelRadius;
+    BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst()}, &parent);
+    GameObject& bots = GameObject::Create("Bots", &parent);
+    auto& release = bots.AddComponent<BotsManager>();
+    release.Tutorial = d.tutorial;
+    if (d.bots == 0) return;
+    const std::pair<const char*, Color> field[] = {{"Red", palette::BotRed},       {"Orange", palette::BotOrange},
+                                                   {"Yellow", palette::BotYellow}, {"Purple", palette::BotPurple},
+                                                   {"Green", palette::BotGreen}};
+    const float lanes[] = {-3.4f, -1.7f, 1.7f, 3.4f, 0};
+    for (int i = 0; i < 5; ++i) {
+        const float x = StartX - (i == 4 ? 2.6f : 1.3f);
+        BuildRacer({field[i].first, field[i].second, false, {x, Surface(*b.layout, x) + racer_settings::WheelRadius, lanes[i]},
+                    DiamondBurst()},
+                   &bots.transform());
+    }
+}
+
+std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
+    const std::string path = GameAssets::Get().assetsDir + "/pictures/" + d.picture;
+    if (!d.picture.empty() && std::filesystem::exists(path)) return Texture::Load(path);
+    // Without a picture the wall runs through the racers' colours.
+    const Color bands[] = {palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotGreen,
+                           palette::PlayerBlue, palette::BotPurple};
+    std::vector<Color> pixels(512 * 257);
+    for (int x = 0; x < 512; ++x)
+        for (int yy = 0; yy < 257; ++yy) pixels[static_cast<size_t>(yy * 512 + x)] = bands[(x * 6) / 512];
+    auto t = std::make_shared<Texture>(512, 257, pixels);
+    t->wrapMode = Texture::WrapMode::Repeat;
+    return t;
+}
+
+Prefab BrickTemplate(float halfWidth) {
+    return [halfWidth](Transform* parent) -> GameObject& {
+        GameObject& brick = GameObject::Create("Brick", parent);
+        auto& ending = brick.AddComponent<BrickEnding>();
+        GameObject& slab = GameObject::Create("Slab", &brick.transform());
+        slab.transform().SetLocalPosition({0, 1.6f, 0});
+        ending.Box.push_back(Show(slab, MeshBuilder::Box({BrickSpacing - 0.35f, 3.2f, halfWidth * 2}), palette::White, true));
+        GameObject& cap = GameObject::Create("Cap", &brick.transform());
+        cap.transform().SetLocalPosition({0, 3.3f, 0});
+        auto& capRenderer = Show(cap, MeshBuilder::Box({BrickSpacing - 0.35f, 0.2f, halfWidth * 2}), Color(0.9f, 0.9f, 0.95f, 1));
+        GameObject& label = GameObject::Create("Label", &brick.transform());
+        label.transform().SetLocalPosition({0, 4.4f, 0});
+        auto& text = label.AddComponent<Text>();
+        text.fontSize = 90;
+        text.bold = true;
+        text.effect = TextEffect::Outline;
+        ending.Value = text;
+        auto& trigger = brick.AddComponent<BrickTrigger>();
+        TriggerBox(brick, {BrickSpacing, 3.2f, halfWidth * 2}, {0, 1.6f, 0});
+        trigger.Cube = capRenderer;
+        trigger.Brick = ending;
+        return brick;
+    };
+}
+
+void Ending(const LevelData& d, const Built& b, Transform& parent) {
+    // The goal line.
+    const float gy = Surface(*b.layout, d.goal);
+    GameObject& goal = Make("Goal", parent, {d.goal, gy, 0});
+    goal.tag = "TriggerGoal";
+    TriggerBox(goal, {1, 14, d.halfWidth * 2}, {0, 6, 0});
+    for (float side : {-1.0f, 1.0f})
+        Show(Make("GoalPost", goal.transform(), {d.goal, gy + 3, side * (d.halfWidth + 0.4f)}), MeshBuilder::Box({0.5f, 6, 0.5f}),
+             palette::White);
+    Show(Make("GoalBanner", goal.transform(), {d.goal, gy + 6.2f, 0}), MeshBuilder::Box({0.4f, 1.2f, d.halfWidth * 2 + 1.3f}),
+         palette::Go);
+
+    GameObject& confetti = GameObject::Create("GoalConfetti", &parent);
+    std::vector<Ref<GameObject>> confettis;
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& c = Make("Confetti", confetti.transform(), {d.goal, gy + 6, side * d.halfWidth});
+        auto& p = c.AddComponent<ParticleSystem>();
+        p.burstCount = 80;
+        p.looping = false;
+        p.playOnAwake = true;
+        c.SetActive(false);
+        confettis.emplace_back(c);
+    }
+
+    // The bricks climb the run-out, starting just past its foot.
+    const float along = 10;
+    const Vector3 foot{b.endX + along * std::cos(RunOutGrade), b.endY + along * std::sin(RunOutGrade), 0};
+    GameObject& wall = Make("BricksEnding", parent, foot);
+    wall.transform().SetLocalEulerAngles({0, 0, RunOutGrade * Math::Rad2Deg});
+    auto& bricks = wall.AddComponent<BricksEndingManager>();
+    bricks.Texture = BrickPicture(d);
+    bricks.BrickPrefab = BrickTemplate(d.halfWidth);
+    bricks.Amount = d.tutorial ? 0 : d.bricks;
+    bricks.Tutorial = d.tutorial;
+    bricks.Confettis = confettis;
+}
+
+void CameraRig(const LevelData& d, Transform& parent) {
+    GameObject* wheel = GameObject::Find("Wheel_Blue");
+    GameObject& focus = GameObject::Create("CamFocus", &parent);
+    focus.AddComponent<CamFocus>();
+    auto& follow = focus.AddComponent<FollowWheel>();
+    follow.Target = wheel;
+    follow.Follow();
+
+    const Vector3 w = wheel->transform().Position();
+    GameObject& cam = Make("Main Camera", parent, w + Vector3(-9.5f, 5.2f, 0));
+    cam.tag = "MainCamera";
+    cam.transform().SetLocalEulerAngles({17, 90, 0});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.fieldOfView = 62;
+    camera.backgroundColor = d.theme.skyBottom;
+    camera.farClip = 600;
+
+    GameObject& confetti = Make("CameraConfetti", cam.transform(), cam.transform().Position() + Vector3(6, 1, 0));
+    auto& burst = confetti.AddComponent<ParticleSystem>();
+    burst.burstCount = 120;
+    burst.looping = false;
+    burst.playOnAwake = true;
+
+    auto& rig = GameObject::Create("CameraRig", &parent).AddComponent<CameraManager>();
+    rig.CameraActor = camera;
+    rig.FollowZ = false;
+    rig.XOffset = 0;
+    rig.FollowSpeedGame = 9;
+    rig.FollowSpeedVertical = 6;
+    rig.FollowSpeedFinal = 2.5f;
+    rig.FollowSpeedVerticalFinal = 2;
+    rig.YOffsetEnding = 5;
+    rig.FollowFinalAngle = 14;
+    rig.FinalFOV = 74;
+    rig.Confettis = confetti;
+    rig.ObstacleDefault = std::make_shared<Material>("Obstacle", d.theme.scenery);
+    auto seeThrough = std::make_shared<Material>("ObstacleSeeThrough", Color(d.theme.scenery.r, d.theme.scenery.g, d.theme.scenery.b, 0.3f));
+    seeThrough->transparent = true;
+    rig.ObstacleTransparent = seeThrough;
+
+    GameObject& sun = GameObject::Create("Sun", &parent);
+    sun.transform().SetLocalEulerAngles({50, 60, 0});
+    sun.AddComponent<Light>();
+    RenderSettings::skyTopColor = d.theme.skyTop;
+    RenderSettings::skyBottomColor = d.theme.skyBottom;
+    RenderSettings::fogColor = d.theme.fog;
+}
+
+void Scenery(const LevelData& d, const Built& b, Transform& parent) {
+    GameObject& scenery = GameObject::Create("Scenery", &parent);
+    int i = 0;
+    for (const LevelData::Scenery& s : d.scenery) {
+        const float y = Surface(*b.layout, s.x);
+        GameObject& g = Make(s.kind + "_" + std::to_string(i++), scenery.transform(), {s.x, y, s.z});
+        g.layer = GroundLayer;
+        MeshPtr mesh;
+        Vector3 size;
+        if (s.kind == "arch") {
+            size = Vector3(1.5f, 7, d.halfWidth * 2 + 3) * s.scale;
+            MeshBuilder mb;
+            mb.AddBox({0, size.y - 0.6f, 0}, {size.x, 1.2f, size.z});
+            mb.AddBox({0, size.y / 2, -size.z / 2}, {size.x, size.y, 1});
+            mb.AddBox({0, size.y / 2, size.z / 2}, {size.x, size.y, 1});
+            mesh = mb.Build("Arch");
+            auto& top = g.AddComponent<BoxCollider>();
+            top.size = {size.x, 1.2f, size.z};
+            top.center = {0, size.y - 0.6f, 0};
+        } else {
+            size = (s.kind == "pillar" ? Vector3(1.4f, 9, 1.4f) : s.kind == "tree" ? Vector3(1.6f, 5, 1.6f) : Vector3(3, 2.4f, 3)) * s.scale;
+            mesh = s.kind == "rock" ? MeshBuilder::Sphere(size.x / 2, 6, 4)
+                 : s.kind == "tree" ? MeshBuilder::Cone(size.x, size.y, 7)
+                                    : MeshBuilder::Box(size);
+            auto& c = g.AddComponent<BoxCollider>();
+            c.size = size;
+            c.center = {0, s.kind == "rock" ? 0 : size.y / 2, 0};
+        }
+        auto& r = Show(g, mesh, d.theme.scenery);
+        r.sharedMaterial = std::make_shared<Material>("Obstacle", d.theme.scenery);
+        (void)r;
+    }
+    for (int k = 0; k < d.decorativeClouds; ++k) {
+        const float x = b.layout->endX * (k + 0.5f) / static_cast<float>(std::max(1, d.decorativeClouds));
+        const float side = (k % 2 ? 1.0f : -1.0f) * (d.halfWidth + 10 + (k * 7) % 13);
+        GameObject& c = Make("Cloud_Deco_" + std::to_string(k), scenery.transform(), {x, Surface(*b.layout, x) + 6 + (k * 5) % 9, side});
+        MeshBuilder mb;
+        mb.SetColor(palette::White);
+        for (int p = 0; p < 4; ++p) mb.AddSphere({p * 1.8f - 2.7f, (p % 2) * 0.6f, 0}, 1.6f + (p % 2) * 0.5f, 8, 4);
+        Show(c, mb.Build("DecoCloud"), Color(1, 1, 1, 0), true);
+        c.AddComponent<CloudDecorative>();
+    }
+}
+}  // namespace
+
+void BuildLevel(const LevelData& d) {
+    GameObject::Create("LevelManagers").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();
+    GameObject& level = GameObject::Create("Level");
+    const Built b = BuildTrack(d, level);
+    SlideZones(d, *b.layout, level.transform());
+    Pickups(d, *b.layout, level.transform());
+    DeadZones(d, b, level.transform());
+    Racers(d, b, level.transform());
+    Ending(d, b, level.transform());
+    CameraRig(d, level.transform());
+    Scenery(d, b, level.transform());
+}

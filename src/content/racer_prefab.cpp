@@ -1,0 +1,271 @@
+#include "content/racer_prefab.h"
+
+#include <memory>
+
+#include "content/game_assets.h"
+#include "content/palette.h"
+#include "field/player_animation.h"
+#include "field/player_diamond_anim.h"
+#include "field/popup.h"
+#include "field/wheel_animation.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "racer/bot_input.h"
+#include "racer/detector_master.h"
+#include "racer/follow_wheel.h"
+#include "racer/ground_detector.h"
+#include "racer/player.h"
+#include "racer/player_input.h"
+#include "racer/player_road.h"
+#include "racer/player_roll.h"
+#include "racer/player_trigger.h"
+#include "racer/prevent_falling.h"
+#include "racer/small_detector.h"
+#include "racer/stick_ground_manager.h"
+#include "racer/wheel_detector.h"
+
+using namespace racer_settings;
+
+namespace {
+MeshRenderer& Show(GameObject& g, MeshPtr mesh, Color c) {
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.sharedMaterial = std::make_shared<Material>(g.name, c);
+    return r;
+}
+
+GameObject& Child(const std::string& name, GameObject& parent, Vector3 local = {0, 0, 0}) {
+    GameObject& g = GameObject::Create(name, &parent.transform());
+    g.transform().SetLocalPosition(local);
+    return g;
+}
+
+GameObject& Follower(const std::string& name, GameObject& root, GameObject& wheel, Vector3 offset) {
+    GameObject& g = Child(name, root);
+    auto& f = g.AddComponent<FollowWheel>();
+    f.Target = wheel;
+    f.Offset = offset;
+    g.transform().SetPosition(wheel.transform().Position() + offset);
+    return g;
+}
+
+std::shared_ptr<const AnimatorController> RiderController() {
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Idle", 2.0f);
+        c->AddState("Walk", 0.9f, true, "Speed");
+        c->AddState("Run", 0.5f, true, "Speed");
+        c->AddState("Spin", 0.6f, true);
+        for (const char* s : {"Walk", "Run", "Spin"})
+            c->AddTransition(AnimatorController::AnyState, s, {AnimatorController::Condition::Trigger(s)});
+        c->Validate();
+        return c;
+    }();
+    return controller;
+}
+
+// Probes around the bottom of the wheel, by angle from straight down (positive ahead).
+// Landing on a downslope meets the rear probe first (good); flat ground meets the bottom
+// probe and an upslope the front one (bad).
+struct Probe {
+    const char* name;
+    float degrees;
+    int index;
+};
+constexpr Probe Probes[] = {{"ProbeRear", -26, 1}, {"ProbeBottom", 0, -1}, {"ProbeFront", 30, -1}};
+constexpr float ProbeRadius = 0.12f;
+constexpr float ProbeReach = WheelRadius + 0.06f;
+
+void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& spec, PlayerRoll& roll, Rigidbody& body,
+                Ref<PlayerAnimation>& animOut, Ref<PlayerDiamondAnim>& pulseOut) {
+    GameObject& rider = Child("Rider", root);
+    auto& anim = rider.AddComponent<Animator>();
+    anim.controller = RiderController();
+    auto& pa = rider.AddComponent<PlayerAnimation>();
+    pa.Anim = anim;
+    pa.Wheel = body;
+    pa.Roll = roll;
+    rider.transform().SetPosition(wheel.transform().Position());
+
+    GameObject& rotator = Child("Rotator", rider);
+    pa.Rotator = rotator;
+    GameObject& figure = Child("Figure", rotator, {0, WheelRadius + 0.05f, 0});
+    auto& pulse = figure.AddComponent<PlayerDiamondAnim>();
+    pulse.Increment = 0.25f;
+    Show(Child("Legs", figure, {0, 0.25f, 0}), MeshBuilder::Box({0.22f, 0.5f, 0.34f}), palette::Ink);
+    Show(Child("Body", figure, {0, 0.72f, 0}), MeshBuilder::Box({0.34f, 0.5f, 0.46f}), spec.tint);
+    Show(Child("Head", figure, {0, 1.15f, 0}), MeshBuilder::Sphere(0.2f, 10, 6), Color::FromHex(0xFFD9B8));
+    Show(Child("Helmet", figure, {0, 1.22f, 0}), MeshBuilder::Sphere(0.215f, 10, 4), spec.tint);
+    animOut = pa;
+    pulseOut = pulse;
+
+    GameObject& fork = Child("Fork", root);
+    fork.AddComponent<WheelAnimation>().Wheel = body;
+    Show(Child("ForkArm", fork, {0, 0.2f, 0}), MeshBuilder::Box({0.12f, 0.55f, 0.9f}), Color(0.2f, 0.22f, 0.3f, 1));
+}
+
+void BuildNameTag(GameObject& tag, const RacerSpec& spec) {
+    auto text = [&](const std::string& name, const std::string& value, int size) -> Text& {
+        auto& t = Child(name, tag).AddComponent<Text>();
+        t.text = value;
+        t.fontSize = size;
+        t.bold = true;
+        t.color = spec.tint;
+        t.effect = TextEffect::Outline;
+        t.raycastTarget = false;
+        return t;
+    };
+    Text& ranking = text("Ranking", "", 64);
+    ranking.gameObject().SetActive(false);
+    if (spec.isPlayer) {
+        auto& popup = tag.AddComponent<PlayerPopup>();
+        popup.Col = spec.tint;
+        popup.Ranking = ranking;
+        popup.PlayerName = text("PlayerName", "YOU", 44);
+        return;
+    }
+    auto& popup = tag.AddComponent<BotPopup>();
+    popup.Col = spec.tint;
+    popup.Ranking = ranking;
+    popup.BotName = text("BotName", "", 40);
+    auto image = [&](const std::string& name) -> Image& {
+        auto& i = Child(name, tag).AddComponent<Image>();
+        i.raycastTarget = false;
+        return i;
+    };
+    popup.Arrow = image("Arrow");
+    popup.Arrow->sprite.path = "arrow";
+    popup.Flag = image("Flag");
+    for (int i = 1; i <= 12; ++i) popup.Flags.push_back(Sprite{"flag_" + std::to_string(i), {3, 2}});
+}
+}  // namespace
+
+GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
+    const Ref<DebugVariablesSO> tuning = GameAssets::Get().Tuning();
+    GameObject& root = GameObject::Create((spec.isPlayer ? "Player_" : "Bot_") + spec.colour, parent);
+    root.transform().SetPosition({spec.start.x, 0, spec.start.z});
+
+    // The wheel: its local up is the axle, turned to -Z so a positive torque rolls it down +X.
+    GameObject& wheel = GameObject::Create("Wheel_" + spec.colour, &root.transform());
+    if (spec.isPlayer) wheel.tag = "MainPlayerWheel";
+    wheel.transform().SetPosition(spec.start);
+    wheel.transform().SetLocalEulerAngles({-90, 0, 0});
+    auto& body = wheel.AddComponent<Rigidbody>();
+    body.mass = WheelMass;
+    body.angularDrag = 0.05f;
+    body.drag = 0.02f;
+    body.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY;
+    body.SetKinematic(true);  // held at the start until play begins
+    // A sphere touches the track the way a wheel would without hopping on mesh edges.
+    auto& shape = wheel.AddComponent<SphereCollider>();
+    shape.radius = WheelRadius;
+    shape.material.friction = WheelFriction;
+    Show(wheel, MeshBuilder::Cylinder(WheelRadius, 0.34f, 20), spec.tint);
+    Show(Child("Hub", wheel), MeshBuilder::Cylinder(WheelRadius * 0.45f, 0.4f, 10), palette::White);
+    if (spec.isPlayer) wheel.AddComponent<WheelDetector>();
+
+    auto& player = root.AddComponent<Player>();
+    player.SODebugVariables = tuning;
+    player.IsPlayer = spec.isPlayer;
+    player.Wheel = body;
+    player.FullFrictionMaterial = PhysicMaterial{1, 0, PhysicMaterialCombine::Maximum, PhysicMaterialCombine::Minimum};
+
+    GameObject& flames = Follower("Flames", root, wheel, {-0.5f, 0.1f, 0});
+    auto& fire = flames.AddComponent<ParticleSystem>();
+    fire.looping = true;
+    fire.startColor = Color::FromHex(0xFF8A2A);
+    fire.emissionRate = 60;
+    flames.SetActive(false);
+
+    auto& roll = root.AddComponent<PlayerRoll>();
+    roll.SODebugVariables = tuning;
+    roll.Wheel = body;
+    roll.StartTorque = StartTorque;
+    roll.MinTorque = MinTorque;
+    roll.MaxVelocity = MaxVelocity;
+    roll.FlameFX = flames;
+    player.PlayerRollComponent = roll;
+
+    auto& road = root.AddComponent<PlayerRoad>();
+    road.PlayerObject = player;
+    road.DebugSO = tuning;
+    road.Wheel = body;
+    if (spec.isPlayer) {
+        root.AddComponent<PlayerInput>().PlayerObject = player;
+    } else {
+        auto& bot = root.AddComponent<BotInput>();
+        bot.PlayerObject = player;
+        bot.Wheel = body;
+    }
+
+    Ref<PlayerAnimation> anim;
+    Ref<PlayerDiamondAnim> pulse;
+    BuildRider(root, wheel, spec, roll, body, anim, pulse);
+
+    // The racer's trigger volume: what track objects and other racers meet.
+    GameObject& volume = Follower("RacerTrigger", root, wheel, {0, 0, 0});
+    volume.tag = "Player";
+    auto& volumeShape = volume.AddComponent<SphereCollider>();
+    volumeShape.isTrigger = true;
+    volumeShape.radius = WheelRadius + 0.15f;
+    auto& trigger = volume.AddComponent<PlayerTrigger>();
+    trigger.PlayerObject = player;
+    trigger.PlayerRoll = roll;
+    trigger.PlayerAnim = anim;
+    trigger.DiamondAnim = pulse;
+    trigger.DiamondPrefabFX = spec.diamondFX;
+
+    GameObject& hub = Follower("Detectors", root, wheel, {0, 0, 0});
+    auto& master = hub.AddComponent<DetectorMaster>();
+    master.SODebugVariables = tuning;
+    master.Roll = roll;
+    master.MinAirTime = MinAirTime;
+    master.MinAirTimeJump = MinAirTimeJump;
+    master.PlayerObject = player;
+    for (const Probe& p : Probes) {
+        const float a = p.degrees * Math::Deg2Rad;
+        GameObject& probe = Child(p.name, hub, {ProbeReach * std::sin(a), -ProbeReach * std::cos(a), 0});
+        auto& s = probe.AddComponent<SphereCollider>();
+        s.isTrigger = true;
+        s.radius = ProbeRadius;
+        probe.AddComponent<SmallDetector>().Index = p.index;
+    }
+
+    GameObject& stick = Child("GroundStick", root);
+    stick.transform().SetPosition(spec.start);
+    auto& sticker = stick.AddComponent<StickGroundManager>();
+    GameObject& feet = Child("GroundDetector", stick, {0, -WheelRadius, 0});
+    auto& feetShape = feet.AddComponent<BoxCollider>();
+    feetShape.isTrigger = true;
+    feetShape.size = {0.3f, 0.16f, 0.3f};
+    sticker.Wheel = body;
+    sticker.Detector = feet.AddComponent<GroundDetector>();
+
+    GameObject& keeper = Follower("HeightKeeper", root, wheel, {0, 0, 0});
+    auto& pf = keeper.AddComponent<PreventFalling>();
+    pf.PlayerObj = player;
+    pf.Wheel = body;
+    GameObject& wind = Child("Wind", keeper, {1.5f, 0.5f, 0});
+    auto& windFx = wind.AddComponent<ParticleSystem>();
+    windFx.startColor = Color(1, 1, 1, 0.6f);
+    pf.WindFX = windFx;
+
+    GameObject& tag = Follower("NameTag", root, wheel, {0, NameTagHeight, 0});
+    BuildNameTag(tag, spec);
+    player.NamePopup = tag;
+
+    if (spec.isPlayer) {
+        GameObject& crown = Follower("Crown", root, wheel, {0, NameTagHeight - 0.35f, 0});
+        Show(crown, MeshBuilder::Cone(0.3f, 0.35f, 5), palette::BotYellow);
+        crown.SetActive(false);
+        player.Crown = crown;
+    }
+    return root;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Ground surfaces live on one physics layer; the track and clouds bear their own tags.
+#include "platform/engine/game_object.h"
+
+constexpr int GroundLayer = 7;
+constexpr int GroundLayerMask = 1 << GroundLayer;  // 128
+
+// The track or a cloud platform: what probes and the height keeper stand on.
+inline bool IsGroundSurface(const GameObject& g) {
+    return g.layer == GroundLayer && (g.tag == "MainGround" || g.tag == "Cloud");
+}
+inline bool IsGroundSurfaceTag(const GameObject& g) { return g.tag == "MainGround" || g.tag == "Cloud"; }

@@ -1,0 +1,160 @@
+#include "racer/player.h"
+
+#include "core/game_manager.h"
+#include "field/popup.h"
+#include "field/ui_ranking.h"
+#include "platform/engine/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/services/player_prefs.h"
+#include "racer/debug_variables_so.h"
+#include "racer/player_roll.h"
+#include "track/bricks_ending_manager.h"
+#include "track/camera_manager.h"
+
+namespace {
+const char* const BotWheelNames[] = {"Wheel_Red", "Wheel_Orange", "Wheel_Yellow", "Wheel_Purple", "Wheel_Green"};
+}
+
+void Player::Start() {
+    _state = PlayerState::Idle;
+    _startPos = Wheel->transform().Position().x;
+    Bots.clear();
+    if (IsPlayer && !BricksEndingManager::Instance->Tutorial) {
+        for (const char* name : BotWheelNames)
+            if (GameObject* wheel = GameObject::Find(name)) Bots.emplace_back(wheel->GetComponent<Rigidbody>());
+    }
+}
+
+void Player::Update() {
+    if (_state == PlayerState::Goal) {
+        CheckWin();
+        return;
+    }
+    CheckFail();
+    CheckStart();
+    if (IsPlayer) CheckCrown();
+}
+
+void Player::CheckStart() {
+    if (_state != PlayerState::Idle || GameManager::Instance->GetCurrentGameState() != GameState::Play) return;
+    _state = PlayerState::Slide;
+    Wheel->SetKinematic(false);
+    NamePopup->SetActive(false);
+    if (_startBoost) {
+        Wheel->AddImpulse({2 * SODebugVariables->DEBUG_StartForce(), 0, 0});
+        PlayerRollComponent->Boost(0);
+    } else {
+        const float force = IsPlayer ? SODebugVariables->DEBUG_StartForce() : SODebugVariables->DEBUG_StartForceBot();
+        Wheel->AddImpulse({force, 1, 0});
+    }
+}
+
+void Player::CheckFail() {
+    if (_dead) {
+        const Vector3 v = Wheel->Velocity();
+        Wheel->SetVelocity({0, v.y, 0});
+        return;
+    }
+    if (!IsPlayer || GameManager::Instance->GetCurrentGameState() != GameState::Play) return;
+    const Vector3 v = Wheel->Velocity();
+    if (Wheel->transform().Position().x > _startPos + 10 && (glm::dot(v, v) <= 0.5f || v.x < 2)) {
+        GameManager::Instance->Fail();
+        _dead = true;
+    }
+}
+
+void Player::CheckWin() {
+    if (_dead || !IsPlayer) return;
+    if (Wheel->Velocity().x <= 1) {
+        GameManager::Instance->Win();
+        CameraManager::Instance->ShowConfettis();
+        _dead = true;
+    }
+}
+
+void Player::CheckCrown() {
+    if (Bots.empty()) return;
+    Crown->SetActive(true);
+    const float x = Wheel->transform().Position().x;
+    for (const Ref<Rigidbody>& bot : Bots)
+        if (bot->transform().Position().x > x) {
+            Crown->SetActive(false);
+            return;
+        }
+}
+
+void Player::SetSlide() {
+    if (_state == PlayerState::Idle || _state == PlayerState::Goal) return;
+    _state = PlayerState::Slide;
+    _slideTime = Time::time();
+}
+
+void Player::SlideTimeOff() {
+    if (_state == PlayerState::Slide && Time::time() > _slideTime + 0.1f) _state = PlayerState::Bump;
+}
+
+void Player::SetGoal() {
+    if (_state == PlayerState::Goal) return;
+    _state = PlayerState::Goal;
+    if (!IsPlayer) return;
+    CameraManager::Instance->Ending();
+    BricksEndingManager::Instance->ShowConfettis();
+    if (auto positions = UIRanking::Instance->SetRanking(!Bots.empty()))
+        DisplayRanking(*positions);
+    else
+        PlayerRollComponent->StopTorque();
+}
+
+void Player::ForceFail() {
+    if (IsPlayer && GameManager::Instance->GetCurrentGameState() == GameState::Play) {
+        GameManager::Instance->Fail();
+        _dead = true;
+    }
+}
+
+void Player::FreeFall() {
+    if (Crown) Crown->SetActive(false);
+    if (Collider* c = Wheel->gameObject().GetComponent<Collider>()) c->material = FullFrictionMaterial;
+    Wheel->angularDrag = 1;
+}
+
+void Player::StartBoostOn() {
+    _startBoost = true;
+    PlayerRollComponent->LightUpFlames();
+}
+
+namespace {
+Player* RacerOf(const Rigidbody& wheel) {
+    Transform* parent = wheel.transform().Parent();
+    return parent ? parent->gameObject().GetComponent<Player>() : nullptr;
+}
+}  // namespace
+
+void Player::DisplayRanking(const PositionsMap& positions) {
+    int rank = 0;
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        ++rank;
+        Rigidbody* body = it->second.Raw();
+        for (const Ref<Rigidbody>& bot : Bots) {
+            if (!bot.Same(body)) continue;
+            Player* racer = RacerOf(*bot);
+            GameObject& tag = *racer->NamePopup;
+            tag.GetComponent<BotPopup>()->HidePlayerInfo();
+            tag.GetComponent<Popup>()->ShowPosition(rank);
+            tag.SetActive(true);
+        }
+        if (Wheel.Same(body)) {
+            NamePopup->GetComponent<PlayerPopup>()->HidePlayerInfo();
+            NamePopup->GetComponent<Popup>()->ShowPosition(rank);
+            NamePopup->SetActive(true);
+            if (rank != 1) {
+                PlayerRollComponent->StopTorque();
+            } else {
+                BricksEndingManager::Instance->DisplayEnding();
+                const float push = static_cast<float>(PlayerPrefs::GetInt("Push", 0));
+                Wheel->AddImpulse({push, 0, 0});
+            }
+        }
+    }
+}

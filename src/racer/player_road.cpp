@@ -1,0 +1,34 @@
+#include "racer/player_road.h"
+
+#include "platform/engine/time.h"
+#include "platform/physics/rigid_body.h"
+#include "racer/debug_variables_so.h"
+#include "racer/player.h"
+
+void PlayerRoad::Turn(float force) {
+    const float step = Time::deltaTime() * force * DebugSO->DEBUG_LR();
+    const float t = _targetZ - step;
+    if (-limit < t && t < limit) _targetZ = t;
+    const float z = Wheel->transform().Position().z - step;
+    if (-limit < z && z < limit) {
+        const Vector3 v = Wheel->Velocity();
+        Wheel->SetVelocity({v.x, v.y, 0});
+    }
+}
+
+void PlayerRoad::Update() {
+    Transform& wheel = Wheel->transform();
+    Vector3 p = wheel.Position();
+    if (p.z < -limit) wheel.SetPosition({p.x, p.y, -limit});
+    p = wheel.Position();
+    if (p.z > limit) wheel.SetPosition({p.x, p.y, limit});
+}
+
+void PlayerRoad::FixedUpdate() {
+    if (!PlayerObject->IsPlayer) return;
+    const Vector3 v = Wheel->Velocity();
+    Wheel->SetVelocity({v.x, v.y, 0});
+    const Vector3 p = Wheel->Position();
+    const float z = Wheel->transform().Position().z;
+    Wheel->MovePosition({p.x, p.y, p.z + (_targetZ - z) / 10});
+}

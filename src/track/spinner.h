@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/engine/component.h"
+
+// Turns its object about the vertical, for pickups that catch the eye.
+class Spinner : public Component {
+public:
+    // Scene settings
+    float DegreesPerSecond = 120;
+
+    void Update() override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The shape of a level's track along +X, kept in the scene for whoever needs to read
+// ahead (the autopilot, the progress of a race).
+#include <vector>
+
+#include "platform/engine/component.h"
+
+class TrackLayout : public Component {
+public:
+    struct Piece {
+        float x0, x1;  // along the track
+        float y0, y1;  // surface height at both ends (a kicker's y1 is its lip)
+        bool gap = false;
+        bool cloud = false;
+        bool kicker = false;
+    };
+
+    // Scene settings
+    std::vector<Piece> pieces;
+    float halfWidth = 5.5f;
+    float startX = 0;
+    float goalX = 0;
+    float endX = 0;
+
+    // The surface height under x, and whether there is any surface there.
+    bool SurfaceAt(float x, float& y) const;
+    const Piece* PieceAt(float x) const;
+};
