@@ -1,0 +1,14 @@
+#pragma once
+// A capsule along one local axis; height is measured end to end, caps included.
+#include "platform/physics/collider.h"
+
+class CapsuleCollider : public Collider {
+public:
+    // Settings
+    Vector3 center{0, 0, 0};
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;  // 0 = X, 1 = Y, 2 = Z
+
+    Geometry Describe() const override;
+};

@@ -1,0 +1,32 @@
+#include "platform/physics/collider.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+namespace {
+std::uint32_t lastSerial = 0;
+}
+
+Collider::Collider() : _serial(++lastSerial) {}
+
+Collider::~Collider() {
+    // Only when the engine drops its objects without hooks (Engine::Reset).
+    if (auto world = std::move(_world)) world->Leave(*this, false);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    for (const Transform* t = &transform(); t; t = t->Parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
+void Collider::OnEnable() {
+    if (!_world) _world = PhysicsWorld::Acquire();
+    _world->Join(*this);
+}
+
+void Collider::OnDisable() {
+    // The exits delivered on the way out may re-enable this collider: leave first, then let go.
+    if (auto world = std::move(_world)) world->Leave(*this, true);
+}

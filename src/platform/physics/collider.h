@@ -1,0 +1,57 @@
+#pragma once
+// Base of every collider. A collider on an object with a Rigidbody is part of that body's
+// shape (triggers and mesh colliders excepted); any other collider is static and follows
+// its object's world transform every step. A collider is in the world while it is
+// enabled on a switched-on object.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/physics/physic_material.h"
+
+class PhysicsWorld;
+class Rigidbody;
+struct ColliderRecord;
+
+class Collider : public Component {
+public:
+    // Settings
+    bool isTrigger = false;
+    PhysicMaterial material;  // read every step, so it may be swapped at any time
+
+    Collider();
+    ~Collider() override;
+
+    // The body this collider moves with: the Rigidbody on its object or the nearest ancestor.
+    Rigidbody* AttachedRigidbody() const;
+
+    // The shape as the world builds it, in the collider's local frame before scaling.
+    struct Geometry {
+        enum class Kind { Box, Sphere, Capsule, Cylinder, Mesh };
+        Kind kind = Kind::Box;
+        Vector3 center{0, 0, 0};
+        Vector3 size{1, 1, 1};  // box
+        float radius = 0.5f;    // sphere, capsule, cylinder
+        float height = 1;       // capsule (end to end), cylinder
+        int direction = 1;      // capsule axis: 0 = X, 1 = Y, 2 = Z
+        const std::vector<Vector3>* vertices = nullptr;  // mesh
+        const std::vector<std::uint32_t>* indices = nullptr;
+        unsigned revision = 0;  // mesh: bumped whenever the triangles change
+        bool operator==(const Geometry&) const = default;
+    };
+    virtual Geometry Describe() const = 0;
+
+    // Creation order, the order in which contact callbacks are delivered.
+    std::uint32_t Serial() const { return _serial; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    std::shared_ptr<PhysicsWorld> _world;  // the world joined, kept alive while in it
+    ColliderRecord* _record = nullptr;
+    std::uint32_t _serial;
+};

@@ -1,0 +1,10 @@
+#include "platform/physics/cylinder_collider.h"
+
+Collider::Geometry CylinderCollider::Describe() const {
+    Geometry g;
+    g.kind = Geometry::Kind::Cylinder;
+    g.center = center;
+    g.radius = radius;
+    g.height = height;
+    return g;
+}

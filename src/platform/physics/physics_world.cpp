@@ -1,0 +1,1017 @@
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigid_body.h"
+
+namespace {
+// Collision filter groups. Triggers take part in no broadphase pair at all: their overlaps
+// come from explicit queries after each step, which are exact per step (Bullet's persistent
+// manifolds would report a trigger's exit late).
+constexpr int GroupDynamic = 1, GroupStatic = 2, GroupKinematic = 4, GroupSensor = 64;
+constexpr int MaskDynamic = GroupDynamic | GroupStatic | GroupKinematic;
+
+// What a btCollisionObject's user pointer refers to.
+constexpr int KindCollider = 1, KindBody = 2;
+
+// Two solids touch while their closest points are at most this far apart.
+constexpr float TouchGap = 0.01f;
+
+// Our track meshes may be wound either way: let the edge fix work from both sides.
+constexpr int EdgeAdjustFlags = BT_TRIANGLE_CONVEX_DOUBLE_SIDED | BT_TRIANGLE_CONCAVE_DOUBLE_SIDED;
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 Vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion Quat(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+btVector3 Factors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+    return {HasConstraint(c, x) ? 0.0f : 1.0f, HasConstraint(c, y) ? 0.0f : 1.0f, HasConstraint(c, z) ? 0.0f : 1.0f};
+}
+
+float Combine(float a, float b, int modeA, int modeB) {
+    switch (static_cast<PhysicMaterialCombine>(std::max(modeA, modeB))) {
+        case PhysicMaterialCombine::Minimum: return std::min(a, b);
+        case PhysicMaterialCombine::Multiply: return a * b;
+        case PhysicMaterialCombine::Maximum: return std::max(a, b);
+        default: return (a + b) * 0.5f;
+    }
+}
+
+// Bullet multiplies surface values by default; we combine them per material.
+btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return Combine(a->getFriction(), b->getFriction(), a->getUserIndex2(), b->getUserIndex2());
+}
+btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return Combine(a->getRestitution(), b->getRestitution(), a->getUserIndex3(), b->getUserIndex3());
+}
+
+// The edge fix turns a seam contact's normal into the face normal but keeps the point it
+// found near the seam, off the bottom of a round body: its lever arm then couples the
+// normal impulse with the spin and a rolling wheel hops. For round bodies rolling on their
+// side the contact is rebuilt where the face really meets them: their lowest point along
+// the normal, at its true distance from the face's plane.
+void SnapRoundContact(btManifoldPoint& cp, const btCollisionObjectWrapper* round, const btCollisionObjectWrapper* mesh) {
+    const btCollisionShape* shape = round->getCollisionShape();
+    const int type = shape->getShapeType();
+    const btMatrix3x3& basis = round->getWorldTransform().getBasis();
+    if (type == CYLINDER_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) {
+        const int axis = type == CYLINDER_SHAPE_PROXYTYPE ? static_cast<const btCylinderShape*>(shape)->getUpAxis()
+                                                          : static_cast<const btCapsuleShape*>(shape)->getUpAxis();
+        if (std::abs(basis.getColumn(axis).dot(cp.m_normalWorldOnB)) > 0.1f) return;  // not on its side
+    } else if (type != SPHERE_SHAPE_PROXYTYPE) {
+        return;
+    }
+    const auto* tri = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    btVector3 normal;
+    tri->calcNormal(normal);
+    normal = mesh->getWorldTransform().getBasis() * normal;
+    if (normal.dot(cp.m_normalWorldOnB) < 0) normal = -normal;
+    if (normal.dot(cp.m_normalWorldOnB) < 0.9999f) return;  // a true edge: leave it
+    const auto* convex = static_cast<const btConvexShape*>(shape);
+    const btVector3 lowest = round->getWorldTransform() * convex->localGetSupportingVertex(basis.transpose() * -normal);
+    const btVector3 onPlane = mesh->getWorldTransform() * tri->m_vertices1[0];
+    cp.m_normalWorldOnB = normal;
+    cp.m_distance1 = (lowest - onPlane).dot(normal);
+    cp.m_positionWorldOnA = lowest;
+    cp.m_positionWorldOnB = lowest - normal * cp.m_distance1;
+    cp.m_localPointA = round->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
+// Convex-versus-mesh manifolds put the mesh second.
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    if (w1->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+        w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1, EdgeAdjustFlags);
+        SnapRoundContact(cp, w0, w1);
+    }
+    return true;
+}
+
+struct StepHook {
+    std::shared_ptr<PhysicsWorld> world;
+    void operator()(float dt) const { world->Step(dt); }
+};
+}  // namespace
+
+// ---------------------------------------------------------------- records
+
+enum class Role { None, Static, Sensor, Part };
+
+struct MeshStore {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btTriangleInfoMap> edges;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    std::uint32_t serial = 0;
+    Role role = Role::None;
+    bool built = false;
+    // As built:
+    Collider::Geometry geometry;
+    Vector3 scale{1, 1, 1};
+    bool trigger = false;
+    PhysicMaterial material;
+    MeshStore mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
+    BodyRecord* body = nullptr;                 // part of this body's shape
+    BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
+    unsigned version = 0;
+    bool versionKnown = false;
+    bool stepped = false;  // took part in a step: later pose changes are moves
+    bool moved = false;    // follows a moving transform
+};
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    std::uint32_t serial = 0;
+    std::unique_ptr<btEmptyShape> empty = std::make_unique<btEmptyShape>();
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> parts;
+    bool dirty = true;  // shape to rebuild before it may re-enter the world
+    bool inWorld = false;
+    bool kinematic = false;
+    unsigned writtenVersion = 0;
+    // As applied:
+    float mass = 1;
+    bool gravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Pending for the coming step:
+    Vector3 force{0, 0, 0}, torque{0, 0, 0};
+    bool moving = false;
+    Vector3 moveTo{0, 0, 0};
+};
+
+namespace {
+class Dispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    // A static collider that hangs under a body never collides with that body.
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && !UnderBody(a, b) && !UnderBody(b, a);
+    }
+
+private:
+    static bool UnderBody(const btCollisionObject* a, const btCollisionObject* b) {
+        if (a->getUserIndex() != KindCollider) return false;
+        const auto* rec = static_cast<const ColliderRecord*>(a->getUserPointer());
+        return rec->attached && rec->attached->body.get() == b;
+    }
+};
+
+float SafeMass(float m) { return std::max(m, 1e-4f); }
+
+btTransform PoseOf(const Transform& t) { return btTransform(Bt(t.Rotation()), Bt(t.Position())); }
+
+btTransform ColliderPose(const Collider& c, const Collider::Geometry& g) {
+    const Transform& t = c.transform();
+    const Vector3 origin = g.kind == Collider::Geometry::Kind::Mesh ? t.Position() : t.TransformPoint(g.center);
+    return btTransform(Bt(t.Rotation()), Bt(origin));
+}
+
+void SetSurface(btCollisionObject& o, const PhysicMaterial& m) {
+    o.setFriction(m.friction);
+    o.setRestitution(m.bounciness);
+    o.setUserIndex2(static_cast<int>(m.frictionCombine));
+    o.setUserIndex3(static_cast<int>(m.bounceCombine));
+}
+
+std::unique_ptr<btCollisionShape> BuildMesh(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh) {
+    mesh = MeshStore{};
+    const auto& verts = *g.vertices;
+    const auto& idx = *g.indices;
+    for (const Vector3& v : verts)
+        for (int k = 0; k < 3; ++k) mesh.vertices.push_back(v[k] * scale[k]);
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const Vector3 a = verts[idx[i]] * scale, b = verts[idx[i + 1]] * scale, c = verts[idx[i + 2]] * scale;
+        if (glm::length(glm::cross(b - a, c - a)) < 1e-9f) continue;  // the edge fix cannot take slivers
+        for (int k = 0; k < 3; ++k) mesh.indices.push_back(static_cast<int>(idx[i + static_cast<size_t>(k)]));
+    }
+    if (mesh.indices.empty()) return std::make_unique<btEmptyShape>();
+    mesh.array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(mesh.indices.size() / 3), mesh.indices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(verts.size()), mesh.vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.array.get(), true);
+    mesh.edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), mesh.edges.get());
+    return shape;
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh) {
+    using Kind = Collider::Geometry::Kind;
+    constexpr float Tiny = 1e-4f;
+    const Vector3 s = glm::abs(scale);
+    switch (g.kind) {
+        case Kind::Box: {
+            const Vector3 half = glm::max(glm::abs(g.size) * s * 0.5f, Vector3(Tiny));
+            auto box = std::make_unique<btBoxShape>(Bt(half));
+            box->setMargin(std::min(0.04f, 0.1f * std::min({half.x, half.y, half.z})));
+            return box;
+        }
+        case Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(Tiny, std::abs(g.radius) * std::max({s.x, s.y, s.z})));
+        case Kind::Capsule: {
+            const int a = std::clamp(g.direction, 0, 2);
+            const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+            const float r = std::max(Tiny, std::abs(g.radius) * across);
+            const float straight = std::max(0.0f, std::abs(g.height) * s[a] - 2 * r);
+            if (a == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
+            if (a == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
+            return std::make_unique<btCapsuleShape>(r, straight);
+        }
+        case Kind::Cylinder: {
+            const float r = std::max(Tiny, std::abs(g.radius) * std::max(s.x, s.z));
+            const float half = std::max(Tiny, std::abs(g.height) * s.y * 0.5f);
+            auto cyl = std::make_unique<btCylinderShape>(btVector3(r, half, r));
+            cyl->setMargin(std::min(0.04f, 0.1f * std::min(r, half)));
+            return cyl;
+        }
+        case Kind::Mesh: return BuildMesh(g, scale, mesh);
+    }
+    return std::make_unique<btEmptyShape>();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the world
+
+struct PhysicsWorld::Impl {
+    enum class EventKind { Enter, Stay, Exit, Collision };
+    struct Pair {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool announced;  // enter delivered
+    };
+    struct Event {
+        std::uint64_t key;
+        EventKind kind;
+        Collider* a;
+        Collider* b;
+    };
+
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
+    std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
+    std::vector<Pair> pairs;                                 // current trigger overlaps, by key
+    bool structureDirty = false;
+    Vector3 gravity{0, 0, 0};
+    long long steps = 0;
+
+    Impl() {
+        gContactAddedCallback = ContactAdded;
+        gCalculateCombinedFrictionCallback = CombineFriction;
+        gCalculateCombinedRestitutionCallback = CombineRestitution;
+        world.setForceUpdateAllAabbs(false);  // statics are updated when they move
+        gravity = Physics::gravity;
+        world.setGravity(Bt(gravity));
+    }
+
+    ~Impl() {
+        // Every member leaves before the world goes; this only guards against a stray one.
+        for (auto& b : bodies)
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+        for (auto& c : colliders)
+            if (c->object) world.removeCollisionObject(c->object.get());
+    }
+
+    static std::uint64_t Key(const Collider* a, const Collider* b) {
+        return (static_cast<std::uint64_t>(a->Serial()) << 32) | b->Serial();
+    }
+
+    // ------------------------------------------------------------ membership
+
+    template <class R>
+    static void InsertBySerial(std::vector<std::unique_ptr<R>>& v, std::unique_ptr<R> r) {
+        auto at = std::lower_bound(v.begin(), v.end(), r->serial,
+                                   [](const std::unique_ptr<R>& x, std::uint32_t s) { return x->serial < s; });
+        v.insert(at, std::move(r));
+    }
+    template <class R>
+    static void EraseRecord(std::vector<std::unique_ptr<R>>& v, const R* r) {
+        auto at = std::lower_bound(v.begin(), v.end(), r->serial,
+                                   [](const std::unique_ptr<R>& x, std::uint32_t s) { return x->serial < s; });
+        if (at != v.end() && at->get() == r) v.erase(at);
+    }
+
+    void Join(Collider& c) {
+        auto rec = std::make_unique<ColliderRecord>();
+        rec->collider = &c;
+        rec->serial = c.Serial();
+        c._record = rec.get();
+        InsertBySerial(colliders, std::move(rec));
+        structureDirty = true;
+    }
+
+    void Leave(Collider& c, bool deliverExits) {
+        ColliderRecord* rec = c._record;
+        if (!rec) return;
+        Teardown(*rec);
+        c._record = nullptr;
+        EraseRecord(colliders, rec);
+        std::vector<Pair> ended;
+        std::erase_if(pairs, [&](const Pair& p) {
+            if (p.a != &c && p.b != &c) return false;
+            ended.push_back(p);
+            return true;
+        });
+        if (!deliverExits) return;
+        for (const Pair& p : ended)
+            if (p.announced) Send(EventKind::Exit, *p.a, *p.b);
+    }
+
+    void Join(Rigidbody& rb) {
+        auto rec = std::make_unique<BodyRecord>();
+        rec->rb = &rb;
+        rec->serial = rb.Serial();
+        rec->kinematic = rb.IsKinematic();
+        rec->mass = SafeMass(rb.mass);
+        btRigidBody::btRigidBodyConstructionInfo info(rec->kinematic ? 0 : rec->mass, nullptr, rec->empty.get());
+        rec->body = std::make_unique<btRigidBody>(info);
+        btRigidBody& b = *rec->body;
+        b.setUserPointer(rec.get());
+        b.setUserIndex(KindBody);
+        b.setCenterOfMassTransform(PoseOf(rb.transform()));
+        b.setLinearVelocity(Bt(rb._velocity));
+        b.setAngularVelocity(Bt(rb._angularVelocity));
+        // Our own damping law replaces Bullet's.
+        b.setDamping(0, 0);
+        b.setSleepingThresholds(0, 0);
+        b.forceActivationState(DISABLE_DEACTIVATION);
+        rec->writtenVersion = rb.transform().Version();
+        rb._record = rec.get();
+        InsertBySerial(bodies, std::move(rec));
+        structureDirty = true;
+    }
+
+    void Leave(Rigidbody& rb) {
+        BodyRecord* rec = rb._record;
+        if (!rec) return;
+        rb._velocity = Vec(rec->body->getLinearVelocity());
+        rb._angularVelocity = Vec(rec->body->getAngularVelocity());
+        if (rec->inWorld) world.removeRigidBody(rec->body.get());
+        for (ColliderRecord* part : rec->parts) {
+            part->body = nullptr;
+            part->built = false;  // rebuilt as a static collider if it stays
+        }
+        for (auto& c : colliders)
+            if (c->attached == rec) c->attached = nullptr;
+        rb._record = nullptr;
+        EraseRecord(bodies, rec);
+        structureDirty = true;
+    }
+
+    // ------------------------------------------------------------ colliders
+
+    void Teardown(ColliderRecord& rec) {
+        if (rec.object) {
+            world.removeCollisionObject(rec.object.get());
+            rec.object.reset();
+        }
+        if (rec.body) {
+            std::erase(rec.body->parts, &rec);
+            TakeOut(*rec.body);
+            rec.body = nullptr;
+        }
+        rec.shape.reset();
+        rec.mesh = MeshStore{};
+        rec.built = false;
+        rec.role = Role::None;
+    }
+
+    struct Placement {
+        Role role;
+        BodyRecord* own;       // body on the collider's own object
+        BodyRecord* attached;  // nearest body on this object or above
+    };
+
+    static Placement Place(const ColliderRecord& rec) {
+        const Collider& c = *rec.collider;
+        Placement p{Role::Static, nullptr, nullptr};
+        for (const Transform* t = &c.transform(); t; t = t->Parent()) {
+            if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) {
+                p.attached = rb->_record;
+                if (t == &c.transform()) p.own = rb->_record;
+                break;
+            }
+        }
+        if (c.isTrigger)
+            p.role = Role::Sensor;
+        else if (p.own && rec.geometry.kind != Collider::Geometry::Kind::Mesh)
+            p.role = Role::Part;
+        return p;
+    }
+
+    void Build(ColliderRecord& rec, const Placement& at, Vector3 scale) {
+        Collider& c = *rec.collider;
+        rec.role = at.role;
+        rec.scale = scale;
+        rec.trigger = c.isTrigger;
+        rec.built = true;
+        rec.shape = BuildShape(rec.geometry, scale, rec.mesh);
+        if (at.role == Role::Part) {
+            rec.body = at.own;
+            at.own->parts.push_back(&rec);
+            TakeOut(*at.own);
+        } else {
+            rec.object = std::make_unique<btCollisionObject>();
+            btCollisionObject& o = *rec.object;
+            o.setCollisionShape(rec.shape.get());
+            o.setWorldTransform(ColliderPose(c, rec.geometry));
+            o.setUserPointer(&rec);
+            o.setUserIndex(KindCollider);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (at.role == Role::Sensor) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            if (rec.geometry.kind == Collider::Geometry::Kind::Mesh)
+                flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+            o.setCollisionFlags(flags);
+            o.forceActivationState(ISLAND_SLEEPING);  // like Bullet's own statics; moves update the AABB
+            const bool sensor = at.role == Role::Sensor;
+            world.addCollisionObject(&o, sensor ? GroupSensor : GroupStatic, sensor ? 0 : GroupDynamic);
+        }
+        ApplySurface(rec);
+    }
+
+    void ApplySurface(ColliderRecord& rec) {
+        rec.material = rec.collider->material;
+        if (rec.object) SetSurface(*rec.object, rec.material);
+        if (rec.body && !rec.body->parts.empty() && rec.body->parts.front() == &rec)
+            SetSurface(*rec.body->body, rec.material);
+    }
+
+    void SyncCollider(ColliderRecord& rec, bool structure) {
+        Collider& c = *rec.collider;
+        const Collider::Geometry g = c.Describe();
+        const Transform& t = c.transform();
+        const unsigned v = t.Version();
+        const bool poseChanged = !rec.versionKnown || v != rec.version;
+        bool rebuild = !rec.built || !(g == rec.geometry) || c.isTrigger != rec.trigger;
+        Vector3 scale = rec.scale;
+        if (poseChanged) {
+            scale = t.LossyScale();
+            if (scale != rec.scale) rebuild = true;
+        }
+        if (structure || rebuild || poseChanged) {
+            if (rebuild) rec.geometry = g;
+            const Placement at = Place(rec);
+            rec.attached = at.attached;
+            if (at.role != rec.role || (at.role == Role::Part && at.own != rec.body)) rebuild = true;
+            if (rebuild) {
+                Teardown(rec);
+                rec.geometry = g;
+                Build(rec, at, scale);
+            } else if (poseChanged && rec.object) {
+                const btTransform pose = ColliderPose(c, rec.geometry);
+                if (!(pose == rec.object->getWorldTransform())) {
+                    rec.object->setWorldTransform(pose);
+                    world.updateSingleAabb(rec.object.get());
+                    if (rec.stepped) rec.moved = true;
+                }
+            }
+            rec.version = v;
+            rec.versionKnown = true;
+        }
+        if (!(c.material == rec.material)) ApplySurface(rec);
+    }
+
+    // ------------------------------------------------------------ bodies
+
+    // Out of the Bullet world until its shape is rebuilt.
+    void TakeOut(BodyRecord& br) {
+        if (br.inWorld) world.removeRigidBody(br.body.get());
+        br.inWorld = false;
+        br.dirty = true;
+    }
+
+    btVector3 Inertia(const BodyRecord& br, float m) const {
+        if (br.parts.empty()) return btVector3(0.1f, 0.1f, 0.1f) * m;  // a ball of half a unit
+        btVector3 sum(0, 0, 0);
+        const float share = m / static_cast<float>(br.parts.size());
+        for (const ColliderRecord* p : br.parts) {
+            btVector3 local;
+            p->shape->calculateLocalInertia(share, local);
+            // Parallel axes: each part's share sits at its centre.
+            const btVector3 d = Bt(p->geometry.center * p->scale);
+            local += share * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
+                                       d.x() * d.x() + d.y() * d.y());
+            sum += local;
+        }
+        return sum;
+    }
+
+    void ApplyMass(BodyRecord& br) {
+        btRigidBody& b = *br.body;
+        br.mass = SafeMass(br.rb->mass);
+        if (br.kinematic) {
+            b.setMassProps(0, btVector3(0, 0, 0));
+            b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        } else {
+            b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.setMassProps(br.mass, Inertia(br, br.mass));
+        }
+        b.updateInertiaTensor();
+    }
+
+    void ApplyFactors(BodyRecord& br) {
+        using C = RigidbodyConstraints;
+        br.constraints = br.rb->constraints;
+        br.body->setLinearFactor(Factors(br.constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ));
+        br.body->setAngularFactor(Factors(br.constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ));
+    }
+
+    void ApplyGravity(BodyRecord& br) {
+        btRigidBody& b = *br.body;
+        br.gravity = br.rb->useGravity;
+        if (br.gravity) {
+            b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(Bt(gravity));
+        } else {
+            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void PutIn(BodyRecord& br) {
+        btRigidBody& b = *br.body;
+        ApplyGravity(br);
+        if (br.kinematic)
+            world.addRigidBody(&b, GroupKinematic, GroupDynamic);
+        else
+            world.addRigidBody(&b, GroupDynamic, MaskDynamic);
+        b.forceActivationState(DISABLE_DEACTIVATION);
+        ApplyFactors(br);
+        br.inWorld = true;
+    }
+
+    void Rebuild(BodyRecord& br) {
+        TakeOut(br);
+        std::sort(br.parts.begin(), br.parts.end(),
+                  [](const ColliderRecord* x, const ColliderRecord* y) { return x->serial < y->serial; });
+        br.compound.reset();
+        btCollisionShape* shape = br.empty.get();
+        if (br.parts.size() == 1 && br.parts[0]->geometry.center == Vector3(0)) {
+            shape = br.parts[0]->shape.get();
+        } else if (!br.parts.empty()) {
+            br.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(br.parts.size()));
+            for (ColliderRecord* p : br.parts) {
+                btTransform local;
+                local.setIdentity();
+                local.setOrigin(Bt(p->geometry.center * p->scale));
+                br.compound->addChildShape(local, p->shape.get());
+            }
+            shape = br.compound.get();
+        }
+        br.body->setCollisionShape(shape);
+        ApplyMass(br);
+        if (!br.parts.empty()) SetSurface(*br.body, br.parts.front()->material);
+        br.dirty = false;
+        PutIn(br);
+    }
+
+    void SetKinematic(BodyRecord& br, bool kinematic) {
+        btRigidBody& b = *br.body;
+        const bool wasIn = br.inWorld;
+        if (wasIn) world.removeRigidBody(&b);
+        br.inWorld = false;
+        br.kinematic = kinematic;
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        br.force = br.torque = Vector3(0);
+        ApplyMass(br);
+        b.setCenterOfMassTransform(PoseOf(br.rb->transform()));
+        br.writtenVersion = br.rb->transform().Version();
+        if (wasIn && !br.dirty) PutIn(br);
+    }
+
+    void SyncBody(BodyRecord& br) {
+        Rigidbody& rb = *br.rb;
+        if (br.dirty) Rebuild(br);
+        if (!br.kinematic && SafeMass(rb.mass) != br.mass) ApplyMass(br);
+        if (rb.useGravity != br.gravity) ApplyGravity(br);
+        if (rb.constraints != br.constraints) ApplyFactors(br);
+        const unsigned v = rb.transform().Version();
+        if (v != br.writtenVersion) {
+            // Moved by code: a kinematic body follows; a dynamic one is placed there, velocity kept.
+            // (A kinematic body keeps its last pose as the interpolation start, so Bullet
+            // derives the velocity it pushes with.)
+            if (br.kinematic)
+                br.body->setWorldTransform(PoseOf(rb.transform()));
+            else
+                br.body->setCenterOfMassTransform(PoseOf(rb.transform()));
+            if (br.inWorld) world.updateSingleAabb(br.body.get());
+            br.writtenVersion = v;
+        }
+    }
+
+    void Sync() {
+        const bool structure = structureDirty;
+        structureDirty = false;
+        for (auto& rec : colliders) SyncCollider(*rec, structure);
+        for (auto& br : bodies) SyncBody(*br);
+    }
+
+    // ------------------------------------------------------------ step
+
+    void Step(float dt) {
+        ++steps;
+        Sync();
+        if (Physics::gravity != gravity) {
+            gravity = Physics::gravity;
+            world.setGravity(Bt(gravity));
+        }
+        for (auto& brp : bodies) {
+            BodyRecord& br = *brp;
+            if (!br.inWorld) continue;
+            btRigidBody& b = *br.body;
+            if (br.kinematic) {
+                if (br.moving) {
+                    br.rb->transform().SetPosition(br.moveTo);
+                    btTransform pose = b.getWorldTransform();
+                    pose.setOrigin(Bt(br.moveTo));
+                    b.setWorldTransform(pose);
+                    br.writtenVersion = br.rb->transform().Version();
+                }
+            } else {
+                if (br.force != Vector3(0)) b.applyCentralForce(Bt(br.force));
+                if (br.torque != Vector3(0)) b.applyTorque(Bt(br.torque));
+            }
+            br.force = br.torque = Vector3(0);
+        }
+
+        world.stepSimulation(dt, 0, dt);
+        for (auto& brp : bodies) {
+            BodyRecord& br = *brp;
+            if (!br.inWorld) {
+                br.moving = false;
+                continue;
+            }
+            if (br.kinematic) {
+                br.moving = false;
+                continue;
+            }
+            Rigidbody& rb = *br.rb;
+            btRigidBody& b = *br.body;
+            btVector3 v = b.getLinearVelocity() / (1 + std::max(0.0f, rb.drag) * dt);
+            btVector3 w = b.getAngularVelocity() / (1 + std::max(0.0f, rb.angularDrag) * dt);
+            v *= b.getLinearFactor();
+            w *= b.getAngularFactor();
+            const float maxW = std::max(0.0f, rb.maxAngularVelocity);
+            if (w.length() > maxW) w *= maxW / w.length();
+            b.setLinearVelocity(v);
+            b.setAngularVelocity(w);
+            if (br.moving) {
+                btTransform pose = b.getWorldTransform();
+                pose.setOrigin(Bt(br.moveTo));
+                b.setCenterOfMassTransform(pose);
+                world.updateSingleAabb(&b);
+                br.moving = false;
+            }
+            const btTransform& pose = b.getWorldTransform();
+            rb.transform().SetPosition(Vec(pose.getOrigin()));
+            rb.transform().SetRotation(Quat(pose.getRotation()));
+            br.writtenVersion = rb.transform().Version();
+        }
+
+        Sync();  // colliders under moved bodies, or moved by code, take their new poses
+        std::vector<Event> events = Contacts();
+        for (auto& rec : colliders) rec->stepped = true;
+        Deliver(events);
+    }
+
+    // ------------------------------------------------------------ contacts
+
+    static Collider* PartOf(const BodyRecord& br, const btCollisionShape* shape) {
+        for (const ColliderRecord* p : br.parts)
+            if (p->shape.get() == shape) return p->collider;
+        return br.parts.empty() ? nullptr : br.parts.front()->collider;
+    }
+
+    static Collider* PartAt(const BodyRecord& br, int index) {
+        if (br.compound && index >= 0 && index < static_cast<int>(br.parts.size()))
+            return br.parts[static_cast<size_t>(index)]->collider;
+        return br.parts.empty() ? nullptr : br.parts.front()->collider;
+    }
+
+    static Collider* ColliderOf(const btCollisionObject* o, int index) {
+        if (o->getUserIndex() == KindCollider) return static_cast<ColliderRecord*>(o->getUserPointer())->collider;
+        if (o->getUserIndex() == KindBody) return PartAt(*static_cast<BodyRecord*>(o->getUserPointer()), index);
+        return nullptr;
+    }
+
+    struct Found {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool operator<(const Found& o) const { return key < o.key; }
+    };
+
+    static void Add(std::vector<Found>& out, Collider* x, Collider* y) {
+        if (!x || !y || x == y) return;
+        if (x->Serial() > y->Serial()) std::swap(x, y);
+        out.push_back({Key(x, y), x, y});
+    }
+
+    // Overlaps of one moving thing (a body, or a trigger or collider that follows a moving
+    // transform) with triggers, and for a trigger also with static colliders.
+    struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* self;
+        const BodyRecord* selfBody;       // the query is a body's
+        const ColliderRecord* selfRec;    // the query is a collider's
+        std::vector<Found>& out;
+
+        OverlapQuery(const btCollisionObject* s, const BodyRecord* b, const ColliderRecord* r, std::vector<Found>& o)
+            : self(s), selfBody(b), selfRec(r), out(o) {}
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() != KindCollider) return false;  // bodies find their own overlaps
+            const auto* other = static_cast<const ColliderRecord*>(obj->getUserPointer());
+            if (selfBody) return other->role == Role::Sensor && other->attached != selfBody;
+            if (other->role != Role::Sensor && selfRec->role != Role::Sensor) return false;
+            return !(selfRec->attached && other->attached == selfRec->attached);
+        }
+
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            if (cp.getDistance() >= 0) return 0;
+            const bool mineFirst = w0->getCollisionObject() == self;
+            const btCollisionObjectWrapper* mine = mineFirst ? w0 : w1;
+            const btCollisionObjectWrapper* theirs = mineFirst ? w1 : w0;
+            Collider* a = selfBody ? PartOf(*selfBody, mine->getCollisionShape()) : selfRec->collider;
+            Collider* b = static_cast<const ColliderRecord*>(theirs->getCollisionObject()->getUserPointer())->collider;
+            Add(out, a, b);
+            return 0;
+        }
+    };
+
+    std::vector<Event> Contacts() {
+        std::vector<Found> overlaps;
+        for (auto& br : bodies) {
+            if (!br->inWorld || br->parts.empty()) continue;
+            OverlapQuery q(br->body.get(), br.get(), nullptr, overlaps);
+            world.contactTest(br->body.get(), q);
+        }
+        for (auto& rec : colliders) {
+            if (!rec->object || !(rec->attached || rec->moved)) continue;
+            OverlapQuery q(rec->object.get(), nullptr, rec.get(), overlaps);
+            world.contactTest(rec->object.get(), q);
+        }
+        std::sort(overlaps.begin(), overlaps.end());
+        overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
+                                   [](const Found& x, const Found& y) { return x.key == y.key; }),
+                       overlaps.end());
+
+        std::vector<Event> events;
+        std::vector<Pair> next;
+        size_t i = 0, j = 0;
+        while (i < pairs.size() || j < overlaps.size()) {
+            if (j == overlaps.size() || (i < pairs.size() && pairs[i].key < overlaps[j].key)) {
+                events.push_back({pairs[i].key, EventKind::Exit, pairs[i].a, pairs[i].b});
+                ++i;
+            } else if (i == pairs.size() || overlaps[j].key < pairs[i].key) {
+                events.push_back({overlaps[j].key, EventKind::Enter, overlaps[j].a, overlaps[j].b});
+                next.push_back({overlaps[j].key, overlaps[j].a, overlaps[j].b, false});
+                ++j;
+            } else {
+                events.push_back({pairs[i].key, EventKind::Stay, pairs[i].a, pairs[i].b});
+                next.push_back(pairs[i]);
+                ++i;
+                ++j;
+            }
+        }
+        pairs = std::move(next);
+
+        std::vector<Found> touches;
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int m = 0; m < manifolds; ++m) {
+            const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+            for (int k = 0; k < man->getNumContacts(); ++k) {
+                const btManifoldPoint& cp = man->getContactPoint(k);
+                if (cp.getDistance() > TouchGap) continue;
+                Add(touches, ColliderOf(man->getBody0(), cp.m_index0), ColliderOf(man->getBody1(), cp.m_index1));
+            }
+        }
+        std::sort(touches.begin(), touches.end());
+        touches.erase(std::unique(touches.begin(), touches.end(),
+                                  [](const Found& x, const Found& y) { return x.key == y.key; }),
+                      touches.end());
+        for (const Found& f : touches) events.push_back({f.key, EventKind::Collision, f.a, f.b});
+
+        std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+        return events;
+    }
+
+    Pair* FindPair(std::uint64_t key) {
+        auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const Pair& p, std::uint64_t k) { return p.key < k; });
+        return at != pairs.end() && at->key == key ? &*at : nullptr;
+    }
+
+    static bool InWorld(const Collider& c) { return c.IsAlive() && c._record; }
+
+    // Callbacks may destroy objects or switch colliders off: every event is checked against
+    // the current state just before it goes out.
+    void Deliver(const std::vector<Event>& events) {
+        for (const Event& e : events) {
+            switch (e.kind) {
+                case EventKind::Enter: {
+                    Pair* p = FindPair(e.key);
+                    if (!p || p->announced) continue;
+                    p->announced = true;
+                    break;
+                }
+                case EventKind::Stay: {
+                    const Pair* p = FindPair(e.key);
+                    if (!p || !p->announced) continue;
+                    break;
+                }
+                case EventKind::Exit: break;  // owed once, whatever happened since
+                case EventKind::Collision:
+                    if (!InWorld(*e.a) || !InWorld(*e.b)) continue;
+                    break;
+            }
+            Send(e.kind, *e.a, *e.b);
+        }
+    }
+
+    static void Notify(GameObject& g, EventKind kind, Collider& other) {
+        const auto& comps = g.Components();
+        const size_t n = comps.size();  // components added by a callback wait for the next step
+        for (size_t i = 0; i < n && i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            if (!c->IsAlive()) continue;
+            switch (kind) {
+                case EventKind::Enter: c->OnTriggerEnter(other); break;
+                case EventKind::Stay: c->OnTriggerStay(other); break;
+                case EventKind::Exit: c->OnTriggerExit(other); break;
+                case EventKind::Collision: c->OnCollisionStay(other); break;
+            }
+        }
+    }
+
+    // To the collider's own object, and to its body's object when that is another one.
+    static void SendTo(Collider& self, EventKind kind, Collider& other) {
+        GameObject& g = self.gameObject();
+        Rigidbody* rb = self.AttachedRigidbody();
+        Notify(g, kind, other);
+        if (rb && &rb->gameObject() != &g) Notify(rb->gameObject(), kind, other);
+    }
+
+    static void Send(EventKind kind, Collider& a, Collider& b) {
+        SendTo(a, kind, b);
+        SendTo(b, kind, a);
+    }
+
+    // ------------------------------------------------------------ rays
+
+    struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+        unsigned mask;
+        bool triggers;
+        int child = -1;
+
+        RayQuery(const btVector3& from, const btVector3& to, unsigned m, bool t)
+            : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const GameObject* g = nullptr;
+            if (obj->getUserIndex() == KindCollider) {
+                const auto* rec = static_cast<const ColliderRecord*>(obj->getUserPointer());
+                if (rec->role == Role::Sensor && !triggers) return false;
+                g = &rec->collider->gameObject();
+            } else if (obj->getUserIndex() == KindBody) {
+                const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
+                if (br->parts.empty()) return false;
+                g = &br->rb->gameObject();
+            } else {
+                return false;
+            }
+            return g->layer >= 0 && g->layer < 32 && ((mask >> g->layer) & 1u) != 0;
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            // For a compound the shape info names the child that was hit.
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
+                 bool hitTriggers) {
+        Sync();
+        const float len = glm::length(direction);
+        if (!(len > 0) || !(maxDistance > 0) || colliders.empty()) return false;
+        const Vector3 dir = direction / len;
+        // Never further than the farthest corner of everything in the world: an endless ray
+        // stays an exact one.
+        btVector3 lo, hi;
+        broadphase.getBroadphaseAabb(lo, hi);
+        float reach = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+            reach = std::max(reach, glm::length(p - origin));
+        }
+        const float length = std::min(maxDistance, reach + 1);
+        const btVector3 from = Bt(origin), to = Bt(origin + dir * length);
+        RayQuery q(from, to, static_cast<unsigned>(layerMask), hitTriggers);
+        world.rayTest(from, to, q);
+        if (!q.hasHit()) return false;
+        const btCollisionObject* obj = q.m_collisionObject;
+        Collider* c = obj->getUserIndex() == KindCollider
+                          ? static_cast<const ColliderRecord*>(obj->getUserPointer())->collider
+                          : PartAt(*static_cast<const BodyRecord*>(obj->getUserPointer()), q.child);
+        if (!c) return false;
+        hit.point = Vec(q.m_hitPointWorld);
+        hit.normal = glm::normalize(Vec(q.m_hitNormalWorld));
+        hit.distance = q.m_closestHitFraction * length;
+        hit.collider = c;
+        hit.gameObject = &c->gameObject();
+        hit.rigidbody = c->AttachedRigidbody();
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
+    Engine& e = Engine::Get();
+    if (auto* hook = e.physicsStep.target<StepHook>()) return hook->world;
+    std::shared_ptr<PhysicsWorld> w(new PhysicsWorld());
+    e.physicsStep = StepHook{w};
+    return w;
+}
+
+PhysicsWorld& PhysicsWorld::Current() { return *Acquire(); }
+
+PhysicsWorld* PhysicsWorld::Existing() {
+    auto* hook = Engine::Get().physicsStep.target<StepHook>();
+    return hook ? hook->world.get() : nullptr;
+}
+
+void PhysicsWorld::Step(float dt) { _impl->Step(dt); }
+long long PhysicsWorld::StepCount() const { return _impl->steps; }
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
+                           bool hitTriggers) {
+    return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
+}
+
+void PhysicsWorld::Join(Collider& c) { _impl->Join(c); }
+void PhysicsWorld::Leave(Collider& c, bool deliverExits) { _impl->Leave(c, deliverExits); }
+void PhysicsWorld::Join(Rigidbody& rb) { _impl->Join(rb); }
+void PhysicsWorld::Leave(Rigidbody& rb) { _impl->Leave(rb); }
+void PhysicsWorld::SetKinematic(BodyRecord& r, bool kinematic) { _impl->SetKinematic(r, kinematic); }
+
+Vector3 PhysicsWorld::Velocity(const BodyRecord& r) const { return Vec(r.body->getLinearVelocity()); }
+void PhysicsWorld::SetVelocity(BodyRecord& r, Vector3 v) {
+    if (!r.kinematic) r.body->setLinearVelocity(Bt(v));
+}
+Vector3 PhysicsWorld::AngularVelocity(const BodyRecord& r) const { return Vec(r.body->getAngularVelocity()); }
+void PhysicsWorld::SetAngularVelocity(BodyRecord& r, Vector3 w) {
+    if (!r.kinematic) r.body->setAngularVelocity(Bt(w));
+}
+Vector3 PhysicsWorld::Position(const BodyRecord& r) const { return Vec(r.body->getWorldTransform().getOrigin()); }
+Quaternion PhysicsWorld::Rotation(const BodyRecord& r) const {
+    return Quat(r.body->getWorldTransform().getRotation());
+}
+
+void PhysicsWorld::AddImpulse(BodyRecord& r, Vector3 impulse) {
+    // Settings changed since the last step apply before the impulse does.
+    if (SafeMass(r.rb->mass) != r.mass) _impl->ApplyMass(r);
+    if (r.rb->constraints != r.constraints) _impl->ApplyFactors(r);
+    r.body->applyCentralImpulse(Bt(impulse));
+    r.body->activate(true);
+}
+void PhysicsWorld::AddForce(BodyRecord& r, Vector3 force) { r.force += force; }
+void PhysicsWorld::AddTorque(BodyRecord& r, Vector3 torque) { r.torque += torque; }
+void PhysicsWorld::MovePosition(BodyRecord& r, Vector3 position) {
+    r.moving = true;
+    r.moveTo = position;
+}

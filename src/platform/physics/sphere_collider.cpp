@@ -1,0 +1,9 @@
+#include "platform/physics/sphere_collider.h"
+
+Collider::Geometry SphereCollider::Describe() const {
+    Geometry g;
+    g.kind = Geometry::Kind::Sphere;
+    g.center = center;
+    g.radius = radius;
+    return g;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A sphere; under a non-uniform scale its radius follows the largest axis.
+#include "platform/physics/collider.h"
+
+class SphereCollider : public Collider {
+public:
+    // Settings
+    Vector3 center{0, 0, 0};
+    float radius = 0.5f;
+
+    Geometry Describe() const override;
+};
