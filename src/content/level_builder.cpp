@@ -145,7 +145,11 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     };
                     bridge(-d.halfWidth, z0, "R");
                     bridge(z1, d.halfWidth, "L");
-                    layout.pieces.push_back({x, x1, y, y1});
+                    TrackLayout::Piece piece{x, x1, y, y1};
+                    piece.hole = true;
+                    piece.holeZ0 = z0;
+                    piece.holeZ1 = z1;
+                    layout.pieces.push_back(piece);
                 } else {
                     layout.pieces.push_back({x, x1, y, y1, true, s.cloud});
                 }
@@ -181,13 +185,9 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     sensor.AddComponent<CloudTrigger>();
                 }
                 y = y1;
-                if (!s.hole) run.push_back({x1, y, 0});
-                else run.push_back({x1, y, 0});
+                run.push_back({x1, y, 0});
                 break;
             }
-        }
-        if (s.kind == Seg::Gap && s.hole) {
-            // The main strip resumes after the hole.
         }
         lowest = std::min(lowest, y);
         x = x1;

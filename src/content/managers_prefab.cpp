@@ -11,6 +11,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "track/collectible_fx_manager.h"
+#include "field/ui_ranking.h"
+#include "ui/greetings_manager.h"
 #include "ui/haptic_presets.h"
 #include "ui/ui_manager.h"
 
@@ -36,7 +38,9 @@ Prefab ManagersPrefab() {
         GameObject& canvasObject = GameObject::Create("UI", &root.transform());
         canvasObject.AddComponent<Canvas>();
         auto& ui = canvasObject.AddComponent<UIManager>();
-        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug});
+        auto& ranking = canvasObject.AddComponent<UIRanking>();
+        auto& greetings = canvasObject.AddComponent<GreetingsManager>();
+        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings});
 
         GameObject& events = GameObject::Create("EventSystem", &root.transform());
         events.AddComponent<EventSystem>();

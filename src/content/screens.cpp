@@ -9,6 +9,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "field/ui_ranking.h"
+#include "platform/anim/animator.h"
+#include "ui/greeting_popup.h"
+#include "ui/greetings_manager.h"
 #include "ui/ui_manager.h"
 
 using namespace ui_factory;
@@ -77,6 +81,22 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     Label("WinTitle", dim.transform(), Top(420, {1000, 160}), "LEVEL COMPLETE", 104);
     PushButton("NextButton", dim.transform(), Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
+    // The ranking of the race, filled in at the goal.
+    Image& panel = Panel("RankingPanel", dim.transform(), Middle(120, {760, 700}), Color(1, 1, 1, 0.16f), 40);
+    w.ranking.RankingPanel = panel.gameObject();
+    Text& title = Label("RankingText", dim.transform(), Middle(520, {760, 90}), "RANKING", 60);
+    w.ranking.RankingText = title.gameObject();
+    GameObject& rows = Container("RankingRows", panel.transform(), {{0, 0}, {1, 1}, {0, 0}, {-60, -60}});
+    Ref<Text>* fields[] = {&w.ranking.PlayerBlue, &w.ranking.PlayerRed, &w.ranking.PlayerOrange,
+                           &w.ranking.PlayerYellow, &w.ranking.PlayerPurple, &w.ranking.PlayerGreen};
+    const char* names[] = {"PlayerBlue", "PlayerRed", "PlayerOrange", "PlayerYellow", "PlayerPurple", "PlayerGreen"};
+    for (int i = 0; i < 6; ++i) {
+        Text& row = Label(names[i], rows.transform(), {{0, 1 - (i + 1) / 6.0f}, {1, 1 - i / 6.0f}, {0, 0}, {0, 0}}, "", 45);
+        row.alignment = TextAlignment::MiddleLeft;
+        *fields[i] = row;
+    }
+    panel.gameObject().SetActive(false);
+    title.gameObject().SetActive(false);
     Button& again = PushButton("WinTryAgainButton", dim.transform(), Bottom(150, {440, 120}), "REPLAY",
                                palette::Soft, Call(w.game, &GameManager::RestartLevelAfterWin), 56);
     w.ui.WinTryAgainButton = again.gameObject();
@@ -92,6 +112,25 @@ void BuildFailScreen(Transform& canvas, const ScreensWiring& w) {
                               Call(w.game, &GameManager::SkipLevel), 56);
     w.ui.SkipButton = skip.gameObject();
     w.ui.ScreenFail = dim.gameObject();
+}
+
+void BuildGreetings(Transform& canvas, const ScreensWiring& w) {
+    GameObject& root = Container("Greetings", canvas, Fill());
+    GameObject& positive = Container("PositiveGreetings", root.transform(), Fill());
+    GameObject& negative = Container("NegativeGreetings", root.transform(), Fill());
+    auto popup = [](GameObject& parent, const std::string& text, Color c) {
+        Text& label = Label("Greet_" + text, parent.transform(), Middle(420, {1000, 160}), text, 120, c);
+        auto& anim = label.gameObject().AddComponent<Animator>();
+        anim.controller = GreetingPopup::Controller();
+        auto& g = label.gameObject().AddComponent<GreetingPopup>();
+        g.Anim = anim;
+        g.Label = Ref<Graphic>(&label);
+        label.SetEnabled(false);
+    };
+    for (const char* t : {"GREAT!", "AWESOME!", "PERFECT!"}) popup(positive, t, palette::BotYellow);
+    for (const char* t : {"OUCH!", "OOPS!"}) popup(negative, t, palette::Warn);
+    w.greetings.PositiveParent = positive;
+    w.greetings.NegativeParent = negative;
 }
 
 void BuildLoading(Transform& canvas, const ScreensWiring& w) {
@@ -142,6 +181,7 @@ void BuildScreens(Transform& canvas, const ScreensWiring& w) {
     BuildCallToAction(canvas, w);
     BuildWinScreen(canvas, w);
     BuildFailScreen(canvas, w);
+    BuildGreetings(canvas, w);
     BuildLoading(canvas, w);
     BuildDeveloperPanel(canvas, w);
 }

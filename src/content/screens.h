@@ -5,12 +5,16 @@ class UIManager;
 class GameManager;
 class CollectiblesManager;
 class DebugManager;
+class UIRanking;
+class GreetingsManager;
 
 struct ScreensWiring {
     UIManager& ui;
     GameManager& game;
     CollectiblesManager& wallet;
     DebugManager& debug;
+    UIRanking& ranking;
+    GreetingsManager& greetings;
 };
 
 void BuildScreens(Transform& canvas, const ScreensWiring& w);

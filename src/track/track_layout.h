@@ -13,6 +13,8 @@ public:
         bool gap = false;
         bool cloud = false;
         bool kicker = false;
+        bool hole = false;  // a hole across part of the width: [holeZ0, holeZ1]
+        float holeZ0 = 0, holeZ1 = 0;
     };
 
     // Scene settings

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/lib/autoplay_runner.h"
 #include "app/lib/headless_runner.h"
 #include "app/lib/options.h"
 #include "content/game_assets.h"
@@ -20,6 +21,7 @@ int RunDownroll(int argc, char** argv) {
         return 0;
     }
     try {
+        if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);
         std::fprintf(stderr, "downroll: the window is not built yet; try ./run sim\n");
         return 2;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
 #include "app/lib/script.h"
 #include "app/lib/script_player.h"
@@ -43,12 +44,16 @@ int RunHeadless(Options o) {
     if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
     std::unique_ptr<ScriptPlayer> player;
     if (script) player = std::make_unique<ScriptPlayer>(script->steps);
+    Autopilot pilot;
+    bool autopilotOn = o.autoplay;
+    if (player) player->setAutopilot = [&](bool on) { autopilotOn = on; };
 
     Engine& e = Engine::Get();
     const float seconds = o.seconds.value_or(DefaultSeconds);
     int status = 0;
     for (;;) {
         if (player) player->BeforeFrame();
+        if (autopilotOn) pilot.BeforeFrame();
         e.Frame(FrameTime);
         Input::EndFrame();
         if (trace) trace->AfterFrame();

@@ -10,7 +10,9 @@
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
 #include "platform/services/player_prefs.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ui/text.h"
+#include <cmath>
 #include "ui/ui_manager.h"
 
 using nlohmann::json;
@@ -82,7 +84,31 @@ std::vector<std::string> VisibleScreens(UIManager& ui) {
 }
 }  // namespace
 
+namespace {
+// Once a second of play: where the racers are, for designers tuning a level.
+json RaceSnapshot() {
+    json racers = json::array();
+    for (const char* name : {"Wheel_Blue", "Wheel_Red", "Wheel_Orange", "Wheel_Yellow", "Wheel_Purple", "Wheel_Green"}) {
+        GameObject* w = GameObject::Find(name);
+        if (!w) continue;
+        auto* body = w->GetComponent<Rigidbody>();
+        const Vector3 p = w->transform().Position();
+        const Vector3 v = body ? body->Velocity() : Vector3(0);
+        racers.push_back({{"wheel", name}, {"x", std::round(p.x * 100) / 100}, {"y", std::round(p.y * 100) / 100},
+                          {"z", std::round(p.z * 100) / 100}, {"vx", std::round(v.x * 100) / 100}});
+    }
+    return racers;
+}
+}  // namespace
+
 void TraceWriter::AfterFrame() {
+    if (Time::time() >= _nextRaceSnapshot) {
+        _nextRaceSnapshot = std::floor(Time::time()) + 1;
+        if (GameManager::Instance && GameManager::Instance->GetCurrentGameState() == GameState::Play) {
+            json racers = RaceSnapshot();
+            if (!racers.empty()) Write({{"kind", "race"}, {"racers", racers}});
+        }
+    }
     if (GameManager::Instance) {
         const std::string state = ToString(GameManager::Instance->GetCurrentGameState());
         if (state != _lastState) {

@@ -27,5 +27,6 @@ private:
     std::string _lastWallet;
     std::string _lastLevelTexts;
     bool _ended = false;
+    float _nextRaceSnapshot = 0;
     int _prefsListener = 0, _logListener = 0, _sceneListener = 0, _analyticsListener = 0, _hapticsListener = 0;
 };

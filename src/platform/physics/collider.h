@@ -3,6 +3,15 @@
 // shape (triggers and mesh colliders excepted); any other collider is static and follows
 // its object's world transform every step. A collider is in the world while it is
 // enabled on a switched-on object.
+//
+// Trigger callbacks (enter on the first step of an overlap, stay on each later one, exit
+// on the first step without it) pair a trigger with a collider or another trigger when at
+// least one side moves: it belongs to a body (its own object's or an ancestor's), or its
+// transform has changed since it joined the world (a follower, a child of a moving object).
+// Touching solids with a body among them get OnCollisionStay every step. Both sides hear
+// of it: every component of the collider's object, and of its body's object if that is
+// another one. A collider that leaves the world (switched off, destroyed, its object
+// switched off) delivers its exits at once and takes part in nothing more.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -135,10 +135,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
     BodyRecord* body = nullptr;                 // part of this body's shape
     BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
-    unsigned version = 0;
-    bool versionKnown = false;
-    bool stepped = false;  // took part in a step: later pose changes are moves
-    bool moved = false;    // follows a moving transform
+    unsigned version = 0;  // of the transform, as last seen (at first, as it joined)
+    bool moved = false;    // its transform changed since it joined: it follows a moving one
 };
 
 struct BodyRecord {
@@ -322,6 +320,7 @@ struct PhysicsWorld::Impl {
         auto rec = std::make_unique<ColliderRecord>();
         rec->collider = &c;
         rec->serial = c.Serial();
+        rec->version = c.transform().Version();
         c._record = rec.get();
         InsertBySerial(colliders, std::move(rec));
         structureDirty = true;
@@ -468,10 +467,11 @@ struct PhysicsWorld::Impl {
         const Collider::Geometry g = c.Describe();
         const Transform& t = c.transform();
         const unsigned v = t.Version();
-        const bool poseChanged = !rec.versionKnown || v != rec.version;
+        const bool poseChanged = v != rec.version;
+        if (poseChanged) rec.moved = true;
         bool rebuild = !rec.built || !(g == rec.geometry) || c.isTrigger != rec.trigger;
         Vector3 scale = rec.scale;
-        if (poseChanged) {
+        if (poseChanged || !rec.built) {
             scale = t.LossyScale();
             if (scale != rec.scale) rebuild = true;
         }
@@ -489,11 +489,9 @@ struct PhysicsWorld::Impl {
                 if (!(pose == rec.object->getWorldTransform())) {
                     rec.object->setWorldTransform(pose);
                     world.updateSingleAabb(rec.object.get());
-                    if (rec.stepped) rec.moved = true;
                 }
             }
             rec.version = v;
-            rec.versionKnown = true;
         }
         if (!(c.material == rec.material)) ApplySurface(rec);
     }
@@ -656,6 +654,15 @@ struct PhysicsWorld::Impl {
                     br.writtenVersion = br.rb->transform().Version();
                 }
             } else {
+                if (br.moving) {
+                    // A position move is carried out at the start of the step: the body is put
+                    // there with its velocity kept, and the step then moves it on from there.
+                    btTransform pose = b.getWorldTransform();
+                    pose.setOrigin(Bt(br.moveTo));
+                    b.setCenterOfMassTransform(pose);
+                    world.updateSingleAabb(&b);
+                    br.moving = false;
+                }
                 if (br.force != Vector3(0)) b.applyCentralForce(Bt(br.force));
                 if (br.torque != Vector3(0)) b.applyTorque(Bt(br.torque));
             }
@@ -683,13 +690,6 @@ struct PhysicsWorld::Impl {
             if (w.length() > maxW) w *= maxW / w.length();
             b.setLinearVelocity(v);
             b.setAngularVelocity(w);
-            if (br.moving) {
-                btTransform pose = b.getWorldTransform();
-                pose.setOrigin(Bt(br.moveTo));
-                b.setCenterOfMassTransform(pose);
-                world.updateSingleAabb(&b);
-                br.moving = false;
-            }
             const btTransform& pose = b.getWorldTransform();
             rb.transform().SetPosition(Vec(pose.getOrigin()));
             rb.transform().SetRotation(Quat(pose.getRotation()));
@@ -698,7 +698,6 @@ struct PhysicsWorld::Impl {
 
         Sync();  // colliders under moved bodies, or moved by code, take their new poses
         std::vector<Event> events = Contacts();
-        for (auto& rec : colliders) rec->stepped = true;
         Deliver(events);
     }
 

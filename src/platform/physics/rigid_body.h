@@ -70,7 +70,7 @@ public:
     void AddForce(Vector3 force, ForceMode mode);
     // Acts during the coming step only.
     void AddTorque(Vector3 torque);
-    // The body ends the coming step at this position, its velocity kept.
+    // The body is put here at the start of the coming step, its velocity kept.
     void MovePosition(Vector3 position);
 
     std::uint32_t Serial() const { return _serial; }

@@ -1,0 +1,123 @@
+#include "app/lib/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/game_assets.h"
+#include "core/game_manager.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
+#include "platform/ui/rect_transform.h"
+#include "racer/player_road.h"
+#include "track/track_layout.h"
+
+namespace {
+constexpr float LookAhead = 40;
+constexpr float LaneMargin = 4.1f;  // the steering target refuses the lane's edge itself
+constexpr float HoleMargin = 1.3f;
+constexpr float MaxDragPixels = 80;
+
+bool Shown(const char* name) {
+    GameObject* g = GameObject::Find(name);
+    return g != nullptr;
+}
+}  // namespace
+
+void Autopilot::TapObject(const char* name) {
+    GameObject* g = GameObject::Find(name);
+    if (!g) return;
+    auto* rect = g->GetComponent<RectTransform>();
+    if (!rect) return;
+    auto& in = Input::State();
+    in.pointerPosition = rect->ScreenCenter();
+    in.pointerHeld = true;
+    in.pointerPressedThisFrame = true;
+    _tapRelease = 1;
+    _cooldown = 20;
+}
+
+void Autopilot::BeforeFrame() {
+    auto& in = Input::State();
+    if (_tapRelease > 0 && --_tapRelease == 0) {
+        in.pointerHeld = false;
+        in.pointerReleasedThisFrame = true;
+        return;
+    }
+    if (_cooldown > 0) --_cooldown;
+    if (!GameManager::Instance) return;
+    const GameState state = GameManager::Instance->GetCurrentGameState();
+    if (state == GameState::Play) {
+        Steer();
+        return;
+    }
+    if (in.pointerHeld) {  // let go of the race's hold before tapping anything
+        in.pointerHeld = false;
+        in.pointerReleasedThisFrame = true;
+        return;
+    }
+    if (_cooldown > 0) return;
+    if (state == GameState::Idle && Shown("ScreenCTA") && !Shown("PlayerLoading")) TapObject("ScreenCTA");
+    else if (state == GameState::Win && tapsContinue && Shown("NextButton")) TapObject("NextButton");
+}
+
+float Autopilot::ChooseTarget(float x, float z) const {
+    // Prefer pads, then the diamond ahead closest to where the wheel already is.
+    float best = z, bestScore = -1e9f;
+    auto consider = [&](const char* tag, float worth) {
+        for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+            const Vector3 p = g->transform().Position();
+            const float ahead = p.x - x;
+            if (ahead < 4 || ahead > LookAhead) continue;
+            // A lane change needs time: a target far to the side and close ahead is out of reach.
+            const float reach = ahead * 0.35f;
+            if (std::fabs(p.z - z) > reach + 0.8f) continue;
+            const float score = worth - ahead * 0.5f - std::fabs(p.z - z) * 0.8f;
+            if (score > bestScore) {
+                bestScore = score;
+                best = p.z;
+            }
+        }
+    };
+    consider("Boost", 30);
+    consider("Diamond", 10);
+    GameObject* level = GameObject::Find("Level");
+    const TrackLayout* layout = level ? level->GetComponent<TrackLayout>() : nullptr;
+    if (layout) {
+        for (const TrackLayout::Piece& p : layout->pieces) {
+            if (!p.hole || p.x1 < x || p.x0 > x + LookAhead) continue;
+            // Stay clear of the hole: go round it on the wider side.
+            const float lo = p.holeZ0 - HoleMargin, hi = p.holeZ1 + HoleMargin;
+            if (best > lo && best < hi) {
+                const float left = layout->halfWidth - p.holeZ1, right = p.holeZ0 + layout->halfWidth;
+                best = left > right ? std::min(LaneMargin, (p.holeZ1 + layout->halfWidth) / 2)
+                                    : std::max(-LaneMargin, (p.holeZ0 - layout->halfWidth) / 2);
+            }
+        }
+    }
+    return std::clamp(best, -LaneMargin, LaneMargin);
+}
+
+void Autopilot::Steer() {
+    auto& in = Input::State();
+    GameObject* wheel = GameObject::Find("Wheel_Blue");
+    if (!wheel) return;
+    auto* road = wheel->transform().Parent()->gameObject().GetComponent<PlayerRoad>();
+    if (!road) return;
+    if (!in.pointerHeld) {
+        in.pointerHeld = true;
+        in.pointerPressedThisFrame = true;
+        in.pointerPosition = {in.screenWidth * 0.5f, in.screenHeight * 0.3f};
+        return;
+    }
+    const Vector3 p = wheel->transform().Position();
+    const float desired = ChooseTarget(p.x, p.z);
+    // Turn moves the target by -dt * (pixels * 0.1 * 1000 / width) * DEBUG_LR.
+    const float lr = GameAssets::Get().Tuning()->DEBUG_LR();
+    const float dt = 1.0f / 60.0f;
+    if (lr == 0) return;
+    const float step = road->TargetZ() - desired;
+    float pixels = step * static_cast<float>(in.screenWidth) / (100.0f * dt * lr);
+    pixels = std::clamp(pixels, -MaxDragPixels, MaxDragPixels);
+    in.mouseX = pixels * 0.1f;
+    in.pointerPosition.x = std::clamp(in.pointerPosition.x + pixels, 0.0f, static_cast<float>(in.screenWidth));
+}

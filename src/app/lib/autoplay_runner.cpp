@@ -1,0 +1,187 @@
+#include "app/lib/autoplay_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/lib/autopilot.h"
+#include "app/lib/game_session.h"
+#include "app/lib/trace_writer.h"
+#include "content/game_assets.h"
+#include "core/collectibles_manager.h"
+#include "core/game_manager.h"
+#include "field/ui_ranking.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
+#include "platform/services/player_prefs.h"
+#include "platform/ui/rect_transform.h"
+#include "track/collectible_fx_manager.h"
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr float SettleSeconds = 2.5f;  // after a win: the bonus flies to the counter
+
+struct LevelResult {
+    int level = 0, scene = 0;
+    std::string result;
+    std::optional<int> place;
+    double gameSeconds = 0, wallSeconds = 0;
+    int diamonds = 0, bonus = 0;
+};
+
+std::optional<int> PlaceOf(const std::vector<std::string>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].size() >= 3 && rows[i].compare(rows[i].size() - 3, 3, "YOU") == 0) return static_cast<int>(i) + 1;
+    return std::nullopt;
+}
+
+void Tap(const char* name) {
+    GameObject* g = GameObject::Find(name);
+    if (!g) return;
+    auto& in = Input::State();
+    in.pointerPosition = g->GetComponent<RectTransform>()->ScreenCenter();
+    in.pointerHeld = true;
+    in.pointerPressedThisFrame = true;
+}
+}  // namespace
+
+int RunAutoplay(const Options& given) {
+    Options o = given;
+    const auto [first, last] = o.levels.value_or(std::pair{1, 1});
+    std::filesystem::path fresh;
+    if (o.dataDir.empty()) {
+        // A fresh data folder, so the run starts from a first run's state.
+        char pattern[] = "/tmp/downroll-autoplay-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
+        fresh = pattern;
+        o.dataDir = fresh.string();
+    }
+    auto& in = Input::State();
+    in.screenWidth = 1080;
+    in.screenHeight = 1920;
+    PrepareSession(o, false);
+    PlayerPrefs::SetInt("Level", first);
+    std::unique_ptr<TraceWriter> trace;
+    if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
+
+    std::optional<std::vector<std::string>> rows;
+    const int rankingListener = UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { rows = r; });
+    int bonus = 0;
+    const int bonusListener = CollectibleFXManager::BonusStarted.AddListener([&](int v) { bonus = v; });
+
+    Autopilot pilot;
+    pilot.tapsContinue = false;
+    Engine& e = Engine::Get();
+    std::vector<LevelResult> results;
+    int level = first;
+    bool playing = false;
+    double playStart = 0, settleUntil = -1;
+    Clock::time_point wallStart = Clock::now();
+    const Clock::time_point runStart = Clock::now();
+    int releaseTap = 0;
+    LevelResult current;
+    auto finish = [&](const std::string& result) {
+        current.result = result;
+        current.gameSeconds = Time::timeAsDouble() - playStart;
+        current.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        current.diamonds = CollectiblesManager::Instance->GetLevelScore();
+        current.place = rows ? PlaceOf(*rows) : std::nullopt;
+        playing = false;
+    };
+    auto report = [&] {
+        current.bonus = bonus;
+        results.push_back(current);
+        std::printf("level %d (scene %d): %s, place %s, %.1f s, %d diamonds, bonus %d\n", current.level, current.scene,
+                    current.result.c_str(), current.place ? std::to_string(*current.place).c_str() : "-",
+                    current.gameSeconds, current.diamonds, current.bonus);
+        std::fflush(stdout);
+    };
+    for (;;) {
+        if (releaseTap > 0 && --releaseTap == 0) {
+            in.pointerHeld = false;
+            in.pointerReleasedThisFrame = true;
+        } else if (releaseTap == 0) {
+            pilot.BeforeFrame();
+        }
+        e.Frame(FrameTime);
+        Input::EndFrame();
+        if (trace) trace->AfterFrame();
+        const GameState state = GameManager::Instance ? GameManager::Instance->GetCurrentGameState() : GameState::Idle;
+        if (!playing && settleUntil < 0 && state == GameState::Play) {
+            playing = true;
+            playStart = Time::timeAsDouble();
+            wallStart = Clock::now();
+            current = LevelResult{};
+            current.level = level;
+            current.scene = SceneManager::GetActiveScene().buildIndex;
+            rows.reset();
+            bonus = 0;
+        }
+        if (playing) {
+            const auto& levels = GameAssets::Get().levels;
+            const float limit = current.scene >= 1 && current.scene <= static_cast<int>(levels.size())
+                                    ? levels[static_cast<size_t>(current.scene - 1)].timeLimit
+                                    : 120.0f;
+            if (state == GameState::Win) {
+                finish("win");
+                settleUntil = Time::timeAsDouble() + SettleSeconds;
+            } else if (state == GameState::Fail) {
+                finish("fail");
+                settleUntil = Time::timeAsDouble() + 0.5;
+            } else if (Time::timeAsDouble() - playStart > limit) {
+                finish("timeout");
+                settleUntil = Time::timeAsDouble();
+            }
+        }
+        if (settleUntil >= 0 && Time::timeAsDouble() >= settleUntil) {
+            settleUntil = -1;
+            report();
+            if (level >= last) break;
+            ++level;
+            // Whatever the result, the next level of the list is played next.
+            PlayerPrefs::SetInt("Level", level);
+            const char* button = current.result == "win" ? "NextButton"
+                               : current.result == "fail" ? "TryAgainButton" : "RestartButton";
+            if (in.pointerHeld) in.pointerHeld = false;
+            Tap(button);
+            releaseTap = 1;
+        }
+        if (Application::QuitRequested()) break;
+    }
+    e.Quit();
+    if (trace) trace->End();
+    UIRanking::RankingShown.RemoveListener(rankingListener);
+    CollectibleFXManager::BonusStarted.RemoveListener(bonusListener);
+
+    double game = 0, wall = std::chrono::duration<double>(Clock::now() - runStart).count();
+    json levels = json::array();
+    bool allDecided = true;
+    for (const LevelResult& r : results) {
+        game += r.gameSeconds;
+        allDecided = allDecided && r.result != "timeout";
+        levels.push_back({{"level", r.level}, {"scene", r.scene}, {"result", r.result},
+                          {"place", r.place ? json(*r.place) : json(nullptr)}, {"game_seconds", r.gameSeconds},
+                          {"wall_seconds", r.wallSeconds}, {"diamonds", r.diamonds}, {"bonus", r.bonus}});
+    }
+    const double speedup = wall > 0 ? game / wall : 0;
+    int wins = 0;
+    for (auto& r : results) wins += r.result == "win";
+    std::printf("total: %zu levels, %d won, %.1f game seconds in %.2f s (%.0fx real time)\n", results.size(), wins,
+                game, wall, speedup);
+    if (!o.report.empty()) {
+        std::ofstream out(o.report);
+        out << json{{"levels", levels}, {"speedup", speedup}}.dump(2) << '\n';
+        if (!out) std::fprintf(stderr, "downroll: %s: cannot write the report\n", o.report.c_str());
+    }
+    if (!fresh.empty()) std::filesystem::remove_all(fresh);
+    return allDecided && static_cast<int>(results.size()) == last - first + 1 ? 0 : 1;
+}
