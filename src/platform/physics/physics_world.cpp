@@ -277,6 +277,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<Pair> pairs;                                 // current trigger overlaps, by key
     bool structureDirty = false;
+    int sending = 0;                // callbacks under way
+    std::vector<Pair> pendingExits; // of colliders that left while callbacks were under way
     Vector3 gravity{0, 0, 0};
     long long steps = 0;
 
@@ -339,8 +341,14 @@ struct PhysicsWorld::Impl {
             return true;
         });
         if (!deliverExits) return;
-        for (const Pair& p : ended)
-            if (p.announced) Send(EventKind::Exit, *p.a, *p.b);
+        for (const Pair& p : ended) {
+            if (!p.announced) continue;
+            // Inside a callback the exit waits until the event under way has reached both sides.
+            if (sending > 0)
+                pendingExits.push_back(p);
+            else
+                Send(EventKind::Exit, *p.a, *p.b);
+        }
     }
 
     void Join(Rigidbody& rb) {
@@ -880,9 +888,16 @@ struct PhysicsWorld::Impl {
         if (rb && &rb->gameObject() != &g) Notify(rb->gameObject(), kind, other);
     }
 
-    static void Send(EventKind kind, Collider& a, Collider& b) {
+    void Send(EventKind kind, Collider& a, Collider& b) {
+        ++sending;
         SendTo(a, kind, b);
         SendTo(b, kind, a);
+        if (--sending > 0) return;
+        while (!pendingExits.empty()) {
+            const Pair p = pendingExits.front();
+            pendingExits.erase(pendingExits.begin());
+            Send(EventKind::Exit, *p.a, *p.b);
+        }
     }
 
     // ------------------------------------------------------------ rays
