@@ -157,16 +157,14 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                 const float floor = std::min(y, y1);
                 const Vector3 centre{(x + x1) / 2, floor, (z0 + z1) / 2};
                 const Vector3 size{s.length, 1, z1 - z0};
-                GameObject& dead = Make("DeadZone_" + id, track.transform(), centre + Vector3(0, -9, 0));
-                dead.tag = "Dead";
-                TriggerBox(dead, {size.x, 6, size.z});
                 if (s.freeFall && !s.cloud) {
                     GameObject& fall = Make("FreeFall_" + id, track.transform(), centre + Vector3(0, -2.6f, 0));
                     fall.tag = "TriggerFreeFall";
                     TriggerBox(fall, {size.x, 2.5f, size.z});
                 }
                 if (s.cloud) {
-                    GameObject& cloud = Make("Cloud_" + id, track.transform(), centre + Vector3(0, -3.2f, 0));
+                    // Its top sits just under the far edge: a wheel it catches rolls on out of the gap.
+                    GameObject& cloud = Make("Cloud_" + id, track.transform(), {centre.x, y1 - 0.65f, centre.z});
                     cloud.tag = "Cloud";
                     cloud.layer = GroundLayer;
                     MeshBuilder mb;
@@ -279,6 +277,16 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
 }
 
 void DeadZones(const LevelData& d, const Built& b, Transform& parent) {
+    // A layer of dead zone follows the track some way under it: whatever falls through a
+    // gap or a hole meets it soon, even while flying on under the next piece of track.
+    int i = 0;
+    for (const TrackLayout::Piece& p : b.layout->pieces) {
+        const Vector3 p0{p.x0, p.y0, 0}, p1{p.x1, p.gap || p.kicker ? p.y0 : p.y1, 0};
+        GameObject& g = Make("DeadZone_" + std::to_string(i++), parent, (p0 + p1) * 0.5f + Vector3(0, -9, 0));
+        g.tag = "Dead";
+        g.transform().SetLocalEulerAngles({0, 0, std::atan2(p1.y - p0.y, p1.x - p0.x) * Math::Rad2Deg});
+        TriggerBox(g, {glm::length(p1 - p0) + 2, 6, d.halfWidth * 2 + 2});
+    }
     const float length = b.layout->endX + 40;
     GameObject& below = Make("DeadZone_Below", parent, {length / 2 - 20, b.lowestY - 40, 0});
     below.tag = "Dead";

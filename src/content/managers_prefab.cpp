@@ -31,7 +31,7 @@ Prefab ManagersPrefab() {
         });
         auto& wallet = GameObject::Create("CollectiblesManager", &root.transform()).AddComponent<CollectiblesManager>();
         GameObject::Create("HapticPresets", &root.transform()).AddComponent<HapticPresets>();
-        GameObject::Create("CollectibleFXManager", &root.transform()).AddComponent<CollectibleFXManager>();
+        auto& effects = GameObject::Create("CollectibleFXManager", &root.transform()).AddComponent<CollectibleFXManager>();
         auto& debug = GameObject::Create("DebugManager", &root.transform()).AddComponent<DebugManager>();
         debug.SODebugVariables = GameAssets::Get().Tuning();
 
@@ -40,7 +40,7 @@ Prefab ManagersPrefab() {
         auto& ui = canvasObject.AddComponent<UIManager>();
         auto& ranking = canvasObject.AddComponent<UIRanking>();
         auto& greetings = canvasObject.AddComponent<GreetingsManager>();
-        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings});
+        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings, effects});
 
         GameObject& events = GameObject::Create("EventSystem", &root.transform());
         events.AddComponent<EventSystem>();

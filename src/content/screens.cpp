@@ -8,9 +8,12 @@
 #include "field/level_progression_ui.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "field/ui_ranking.h"
 #include "platform/anim/animator.h"
+#include "track/collectible_fx.h"
+#include "track/collectible_fx_manager.h"
 #include "ui/greeting_popup.h"
 #include "ui/greetings_manager.h"
 #include "ui/ui_manager.h"
@@ -45,6 +48,44 @@ void BuildGameScreen(Transform& canvas, const ScreensWiring& w) {
     w.ui.RestartButton = restart.gameObject();
 }
 
+// Pools of flying effects: diamonds and the win bonus, flying to the diamond counter.
+void BuildFlyingEffects(Transform& canvas, const ScreensWiring& w, RectTransform& counter) {
+    GameObject& diamonds = Container("DiamondEffects", canvas, Fill());
+    for (int i = 0; i < 8; ++i) {
+        Image& gem = Panel("DiamondFX_" + std::to_string(i), diamonds.transform(), At({0, 0}, {0, 0}, {60, 60}),
+                           palette::Diamond);
+        gem.sprite.path = "diamond";
+        gem.raycastTarget = false;
+        auto& fx = gem.gameObject().AddComponent<CollectibleFX>();
+        fx.Target = counter;
+        fx.Speed = 5;
+        fx.Value = 1;
+        gem.gameObject().SetActive(false);
+    }
+    GameObject& bonuses = Container("BonusEffects", canvas, Fill());
+    for (int i = 0; i < 2; ++i) {
+        Image& gem = Panel("BonusFX_" + std::to_string(i), bonuses.transform(), At({0, 0}, {0, 0}, {90, 90}),
+                           palette::Diamond);
+        gem.sprite.path = "diamond";
+        gem.raycastTarget = false;
+        Text& text = Label("BonusText", gem.transform(), At({0.5f, 0.5f}, {0, 90}, {400, 110}), "+0", 86);
+        auto& fx = gem.gameObject().AddComponent<CollectibleFX>();
+        fx.Target = counter;
+        fx.Speed = 2.2f;
+        fx.BonusText = text;
+        // The bonus lasts only once it is in the wallet and saved: the win saved the count before it arrived.
+        fx.Event.AddListener([wallet = Ref<CollectiblesManager>(&w.wallet)](int value) {
+            if (!wallet) return;
+            wallet->AddCollectibles(value);
+            wallet->SaveCollectibles();
+            CollectibleFXManager::BonusArrived.Invoke(value);
+        });
+        gem.gameObject().SetActive(false);
+    }
+    w.effects.CollectiblesContainer = diamonds;
+    w.effects.BonusContainer = bonuses;
+}
+
 void BuildCounter(Transform& canvas, const ScreensWiring& w) {
     Image& pill = Panel("UICollectibles", canvas, {{1, 1}, {1, 1}, {-50, -230}, {300, 110}, {1, 1}},
                         Color(0.05f, 0.07f, 0.15f, 0.45f), 55);
@@ -55,6 +96,7 @@ void BuildCounter(Transform& canvas, const ScreensWiring& w) {
     Text& count = Label("CollectibleText", pill.transform(), {{0, 0}, {1, 1}, {40, 0}, {-100, 0}}, "0", 64);
     w.wallet.UICollectibleText = count;
     w.ui.UICollectibles = pill.gameObject();
+    BuildFlyingEffects(canvas, w, *gem.GetComponent<RectTransform>());
 }
 
 void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {

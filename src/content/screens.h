@@ -7,6 +7,7 @@ class CollectiblesManager;
 class DebugManager;
 class UIRanking;
 class GreetingsManager;
+class CollectibleFXManager;
 
 struct ScreensWiring {
     UIManager& ui;
@@ -15,6 +16,7 @@ struct ScreensWiring {
     DebugManager& debug;
     UIRanking& ranking;
     GreetingsManager& greetings;
+    CollectibleFXManager& effects;
 };
 
 void BuildScreens(Transform& canvas, const ScreensWiring& w);

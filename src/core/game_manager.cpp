@@ -108,6 +108,7 @@ void GameManager::OnApplicationQuit() {
 void GameManager::SetMultiplier(int mult, Vector3 pos) {
     _endingMultiplier = mult;
     _endingBonusPos = pos;
+    MultiplierSet.Invoke(mult);
 }
 
 int GameManager::GetZoningIndex() { return LevelManager->GetCurrentZoningIndex(); }

@@ -2,6 +2,7 @@
 #include "core/game_state.h"
 #include "core/levels_manager_parent.h"
 #include "core/singleton_base_class.h"
+#include "platform/engine/event.h"
 #include "platform/engine/math.h"
 
 // The spine of the game: the state of the current level, its start, win reward and fail.
@@ -30,6 +31,9 @@ public:
         float score;
     };
     static Reward ComputeReward(int coins, int levelDiamonds, int multiplier);
+
+    // Raised on each report from the bricks (the headless trace reads it).
+    static inline Event<int> MultiplierSet;
 
     void Start() override;
     void Update() override;

@@ -16,6 +16,8 @@ public:
     void AddDiamond(Vector3 worldPosition);
     // Raised when a bonus effect starts, with its value (the headless trace).
     static inline Event<int> BonusStarted;
+    // Raised when a bonus effect reaches the counter, with its value.
+    static inline Event<int> BonusArrived;
 
 private:
     CollectibleFX* Take(GameObject& container, Vector3 worldPosition);

@@ -4,6 +4,8 @@
 
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "field/ui_ranking.h"
+#include "track/collectible_fx_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -46,6 +48,14 @@ void TraceWriter::Subscribe() {
         line["kind"] = "analytics";
         Write(line);
     });
+    _rankingListener = UIRanking::RankingShown.AddListener(
+        [this](const std::vector<std::string>& rows) { Write({{"kind", "ranking"}, {"rows", rows}}); });
+    _multiplierListener = GameManager::MultiplierSet.AddListener(
+        [this](int m) { Write({{"kind", "multiplier"}, {"value", m}}); });
+    _bonusListener =
+        CollectibleFXManager::BonusStarted.AddListener([this](int v) { Write({{"kind", "bonus"}, {"value", v}}); });
+    _bonusArrivedListener = CollectibleFXManager::BonusArrived.AddListener(
+        [this](int v) { Write({{"kind", "bonus_arrived"}, {"value", v}}); });
     _hapticsListener = Haptics::Get().AddListener([this](const HapticsCall& c) {
         json line = {{"kind", "haptic"}, {"call", c.kind}};
         if (c.kind == "pattern") {
@@ -65,6 +75,10 @@ void TraceWriter::Unsubscribe() {
     Engine::Get().SceneLoaded().RemoveListener(_sceneListener);
     Analytics::Get().RemoveListener(_analyticsListener);
     Haptics::Get().RemoveListener(_hapticsListener);
+    UIRanking::RankingShown.RemoveListener(_rankingListener);
+    GameManager::MultiplierSet.RemoveListener(_multiplierListener);
+    CollectibleFXManager::BonusStarted.RemoveListener(_bonusListener);
+    CollectibleFXManager::BonusArrived.RemoveListener(_bonusArrivedListener);
 }
 
 namespace {
