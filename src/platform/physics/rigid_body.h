@@ -30,8 +30,9 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
 }
+// Whether every axis of flag is in set.
 constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
-    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) == static_cast<unsigned>(flag);
 }
 
 enum class ForceMode {

@@ -1,0 +1,141 @@
+// Rays: the nearest hit within reach, layer masks, triggers, switched-off colliders.
+#include <limits>
+
+#include "physics_scene.h"
+
+namespace {
+class RaycastTest : public PhysicsTest {
+protected:
+    static GameObject& Wall(const std::string& name, float x, int layer = 0) {
+        GameObject& g = Object(name, {x, 0, 0});
+        g.layer = layer;
+        AddBox(g, {1, 4, 4});
+        return g;
+    }
+};
+}  // namespace
+
+TEST_F(RaycastTest, TheNearestHitWithPointNormalAndDistance) {
+    GameObject& floor = Floor();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 10, 2}, {0, -1, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 10, 1e-4f);
+    EXPECT_NEAR(glm::length(hit.point - Vector3(1, 0, 2)), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(hit.normal - Vector3(0, 1, 0)), 0, 1e-4f);
+    EXPECT_EQ(hit.collider, floor.GetComponent<Collider>());
+    EXPECT_EQ(hit.gameObject, &floor);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST_F(RaycastTest, OfSeveralAlongTheRayTheNearestWins) {
+    Wall("Far", 10);
+    GameObject& near = Wall("Near", 5);
+    Wall("Behind", -5);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {3, 0, 0}, Physics::Infinity, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.gameObject, &near);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f) << "measured along the unit direction";
+}
+
+TEST_F(RaycastTest, TheMaximumDistanceIsAHardLimit) {
+    Wall("Wall", 5);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 4.4f, Physics::AllLayers, hit));
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 4.6f, Physics::AllLayers, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 0, Physics::AllLayers, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 10, Physics::AllLayers, hit));
+}
+
+TEST_F(RaycastTest, AnEndlessRayFindsFarThings) {
+    Wall("Wall", 3000);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 1}, {1, 0, 0}, std::numeric_limits<float>::infinity(), Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 2999.5f, 0.01f);
+}
+
+TEST_F(RaycastTest, TheLayerMaskPicksWhatTheRaySees) {
+    GameObject& near = Wall("Near", 5, 3);
+    GameObject& far = Wall("Far", 10, 0);
+    Wall("Farther", 15, 31);
+    struct Case {
+        int mask;
+        GameObject* expect;
+    };
+    const Case cases[] = {{Physics::AllLayers, &near}, {1 << 3, &near}, {1 << 0, &far}, {~(1 << 3), &far},
+                          {1 << 5, nullptr},           {0, nullptr}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, c.mask, hit);
+        EXPECT_EQ(found ? hit.gameObject : nullptr, c.expect) << "mask " << std::hex << c.mask;
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 31, hit));
+    EXPECT_EQ(hit.gameObject->name, "Farther");
+}
+
+TEST_F(RaycastTest, SwitchedOffCollidersAreNotThere) {
+    GameObject& near = Wall("Near", 5);
+    GameObject& far = Wall("Far", 10);
+    GameObject& farther = Wall("Farther", 15);
+    near.GetComponent<Collider>()->SetEnabled(false);
+    far.SetActive(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.gameObject, &farther);
+    Destroy(farther);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    near.GetComponent<Collider>()->SetEnabled(true);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.gameObject, &near);
+}
+
+TEST_F(RaycastTest, TriggersAreSeenUnlessAskedNotTo) {
+    BoxCollider& gate = TriggerBox("Gate", {5, 0, 0}, {1, 4, 4});
+    GameObject& wall = Wall("Wall", 10);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.collider, &gate);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit, false));
+    EXPECT_EQ(hit.gameObject, &wall);
+}
+
+TEST_F(RaycastTest, ABodysHitNamesThePartAndTheBody) {
+    GameObject& g = Object("Dumbbell", {5, 0, 0});
+    g.layer = 2;
+    AddSphere(g, 0.5f).center = {0, 0, -1};
+    SphereCollider& right = AddSphere(g, 0.5f);
+    right.center = {0, 0, 1};
+    auto& rb = g.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 1}, {1, 0, 0}, 100, 1 << 2, hit));
+    EXPECT_EQ(hit.collider, &right);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, ThingsMovedByCodeAreSeenWhereTheyAreBeforeAnyStep) {
+    GameObject& wall = Wall("Wall", 5);
+    Steps(1);
+    wall.transform().SetPosition({8, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+}
+
+TEST_F(RaycastTest, AMeshIsHitFromEitherSide) {
+    Object("Sheet", {0, 0, 0}).AddComponent<MeshCollider>().SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                                                                    {0, 2, 1, 0, 3, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 3, 1}, {0, -1, 0}, 10, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 3, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({1, -2, 1}, {0, 1, 0}, 10, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 2, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, -1, 1e-4f) << "the normal faces the ray";
+}
+
+TEST_F(RaycastTest, AnEmptyWorldHasNothingToHit) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, -1, 0}, Physics::Infinity, Physics::AllLayers, hit));
+}
