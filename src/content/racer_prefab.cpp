@@ -242,9 +242,10 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
     stick.transform().SetPosition(spec.start);
     auto& sticker = stick.AddComponent<StickGroundManager>();
     GameObject& feet = Child("GroundDetector", stick, {0, -WheelRadius, 0});
-    auto& feetShape = feet.AddComponent<BoxCollider>();
+    // A small sphere: cheap against the track's triangles, where a box is not.
+    auto& feetShape = feet.AddComponent<SphereCollider>();
     feetShape.isTrigger = true;
-    feetShape.size = {0.3f, 0.16f, 0.3f};
+    feetShape.radius = 0.12f;
     sticker.Wheel = body;
     sticker.Detector = feet.AddComponent<GroundDetector>();
 

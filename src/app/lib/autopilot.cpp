@@ -6,6 +6,7 @@
 #include "content/game_assets.h"
 #include "core/game_manager.h"
 #include "platform/engine/input.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
 #include "racer/player_road.h"
@@ -60,12 +61,24 @@ void Autopilot::BeforeFrame() {
     else if (state == GameState::Win && tapsContinue && Shown("NextButton")) TapObject("NextButton");
 }
 
+void Autopilot::Survey() {
+    const void* scene = &SceneManager::GetActiveScene();
+    if (scene == _surveyed && _level) return;
+    _surveyed = scene;
+    _sightings.clear();
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("Boost")) _sightings.push_back({g, 30});
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("Diamond")) _sightings.push_back({g, 10});
+    _level = GameObject::Find("Level");
+}
+
 float Autopilot::ChooseTarget(float x, float z) const {
     // Prefer pads, then the diamond ahead closest to where the wheel already is.
     float best = z, bestScore = -1e9f;
-    auto consider = [&](const char* tag, float worth) {
-        for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
-            const Vector3 p = g->transform().Position();
+    {
+        for (const Sighting& s : _sightings) {
+            if (!s.object || !s.object->ActiveInHierarchy()) continue;
+            const float worth = s.worth;
+            const Vector3 p = s.object->transform().Position();
             const float ahead = p.x - x;
             if (ahead < 4 || ahead > LookAhead) continue;
             // A lane change needs time: a target far to the side and close ahead is out of reach.
@@ -77,11 +90,8 @@ float Autopilot::ChooseTarget(float x, float z) const {
                 best = p.z;
             }
         }
-    };
-    consider("Boost", 30);
-    consider("Diamond", 10);
-    GameObject* level = GameObject::Find("Level");
-    const TrackLayout* layout = level ? level->GetComponent<TrackLayout>() : nullptr;
+    }
+    const TrackLayout* layout = _level ? _level->GetComponent<TrackLayout>() : nullptr;
     if (layout) {
         for (const TrackLayout::Piece& p : layout->pieces) {
             if (!p.hole || p.x1 < x || p.x0 > x + LookAhead) continue;
@@ -109,6 +119,7 @@ void Autopilot::Steer() {
         in.pointerPosition = {in.screenWidth * 0.5f, in.screenHeight * 0.3f};
         return;
     }
+    Survey();
     const Vector3 p = wheel->transform().Position();
     const float desired = ChooseTarget(p.x, p.z);
     // Turn moves the target by -dt * (pixels * 0.1 * 1000 / width) * DEBUG_LR.

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/engine/game_object.h"
 // Plays like a decent player through the same Input a finger fills: taps the call-to-action
 // and the win screen's continue button, holds the pointer and drags towards pads and
 // diamonds ahead, keeps off the lane edges and away from holes.
@@ -10,10 +13,19 @@ public:
     bool tapsContinue = true;  // the autoplay runner moves between levels itself
 
 private:
+    struct Sighting {
+        Ref<GameObject> object;
+        float worth;
+    };
     void Steer();
+    void Survey();
     void TapObject(const char* name);
     float ChooseTarget(float x, float z) const;
 
+    // What the level holds, looked up once per scene.
+    const void* _surveyed = nullptr;
+    std::vector<Sighting> _sightings;
+    Ref<GameObject> _level;
     int _tapRelease = 0;  // frames until the pending tap's release
     int _cooldown = 0;    // frames before the next tap may start
 };
