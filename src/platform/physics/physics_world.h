@@ -8,10 +8,12 @@
 // teardown order never matters. The physics layer owns that physicsStep slot.
 //
 // One step: settle pending changes (new or changed colliders, bodies, settings, moved
-// transforms, kinematic poses), apply pending forces, torques and kinematic moves, run one
-// Bullet tick, apply our damping, freezes and angular speed clamp, carry out MovePosition,
-// write body poses to their transforms, let colliders follow their moved transforms, then
-// deliver trigger enter/stay/exit and collision stay callbacks in pair order.
+// transforms, kinematic poses), carry out pending MovePositions (the body is placed there,
+// its velocity kept) and apply pending forces and torques, run exactly one Bullet tick,
+// apply our damping law, frozen axes and angular speed clamp, write body poses to their
+// transforms, let colliders follow their moved transforms, then deliver trigger
+// enter/stay/exit and collision stay callbacks in pair order (by the creation order of the
+// two colliders).
 #include <cstdint>
 #include <memory>
 
