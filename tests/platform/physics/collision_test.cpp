@@ -1,7 +1,11 @@
 // Collision stay callbacks and surface materials.
 #include <algorithm>
+#include <functional>
+#include <ostream>
 
 #include "physics_scene.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cylinder_collider.h"
 
 namespace {
 std::vector<std::string> journal;
@@ -149,3 +153,68 @@ TEST_F(CollisionTest, AMeshRejectsBrokenTriangles) {
     EXPECT_TRUE(mesh.Indices().empty());
     Steps(1);  // an empty mesh is simply nothing
 }
+
+namespace {
+struct ShapeCase {
+    const char* name;
+    std::function<void(GameObject&)> build;
+    float restHeight;  // of the object's origin on a floor at y = 0
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+class ShapeTest : public CollisionTest, public ::testing::WithParamInterface<ShapeCase> {};
+}  // namespace
+
+TEST_P(ShapeTest, RestsOnTheFloorAtItsSize) {
+    Floor();
+    GameObject& g = Object("Shape", {0, 3, 0});
+    GetParam().build(g);
+    auto& rb = g.AddComponent<Rigidbody>();
+    rb.constraints = RigidbodyConstraints::FreezeRotation;  // sizes, not balance
+    Steps(150);
+    EXPECT_NEAR(rb.Position().y, GetParam().restHeight, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"Box", [](GameObject& g) { g.AddComponent<BoxCollider>().size = {1, 2, 1}; }, 1},
+        ShapeCase{"Sphere", [](GameObject& g) { g.AddComponent<SphereCollider>().radius = 0.7f; }, 0.7f},
+        ShapeCase{"OffCentreSphere",
+                  [](GameObject& g) {
+                      auto& s = g.AddComponent<SphereCollider>();
+                      s.center = {0, 1, 0};
+                  },
+                  -0.5f},
+        ShapeCase{"UprightCapsule",
+                  [](GameObject& g) {
+                      auto& c = g.AddComponent<CapsuleCollider>();
+                      c.radius = 0.3f;
+                      c.height = 2;
+                  },
+                  1},
+        ShapeCase{"LyingCapsule",
+                  [](GameObject& g) {
+                      auto& c = g.AddComponent<CapsuleCollider>();
+                      c.radius = 0.3f;
+                      c.direction = 2;
+                  },
+                  0.3f},
+        ShapeCase{"UprightCylinder",
+                  [](GameObject& g) {
+                      auto& c = g.AddComponent<CylinderCollider>();
+                      c.height = 1.5f;
+                  },
+                  0.75f},
+        ShapeCase{"CylinderOnItsSide",
+                  [](GameObject& g) {
+                      g.transform().SetLocalEulerAngles({90, 0, 0});
+                      g.AddComponent<CylinderCollider>().radius = 0.4f;
+                  },
+                  0.4f},
+        ShapeCase{"ScaledBox",
+                  [](GameObject& g) {
+                      g.transform().SetLocalScale({2, 3, 2});
+                      g.AddComponent<BoxCollider>();
+                  },
+                  1.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
