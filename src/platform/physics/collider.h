@@ -28,7 +28,8 @@ class Collider : public Component {
 public:
     // Settings
     bool isTrigger = false;
-    PhysicMaterial material;  // read every step, so it may be swapped at any time
+    PhysicMaterial material;  // read every step, so it may be swapped at any time; a body of
+                              // several colliders takes its surface from the first one
 
     Collider();
     ~Collider() override;

@@ -299,6 +299,16 @@ TEST_F(RigidBodyTest, GravityCanBeSwitchedOffPerBodyAndChangedForAll) {
     EXPECT_GT(b.Position().y, 10);
 }
 
+TEST_F(RigidBodyTest, EverythingFallsAlikeEvenAfterAMassChange) {
+    Rigidbody& light = Ball("Light", {0, 10, 0}, 1);
+    Rigidbody& heavy = Ball("Heavy", {5, 10, 0}, 1);
+    Steps(5);
+    heavy.mass = 50;
+    Steps(20);
+    EXPECT_NEAR(heavy.Velocity().y, light.Velocity().y, 1e-4f);
+    EXPECT_NEAR(heavy.Velocity().y, -9.81f * 25 * Dt, 1e-3f);
+}
+
 TEST_F(RigidBodyTest, ABodyKeepsItsVelocityWhileSwitchedOff) {
     Rigidbody& rb = Floating();
     rb.SetVelocity({3, 0, 0});
