@@ -1,5 +1,6 @@
 #include "content/game_assets.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -23,6 +24,16 @@ void GameAssets::Load(const std::string& dir) {
     a.assetsDir = dir;
     LoadTuningDefaults(dir + "/tuning.json", *a._tuning);
     a.levels = LoadCampaign(dir + "/levels");
+}
+
+AudioClipPtr GameAssets::Sound(const std::string& name) {
+    auto it = _sounds.find(name);
+    if (it != _sounds.end()) return it->second;
+    const std::string path = assetsDir + "/sounds/" + name + ".wav";
+    AudioClipPtr clip;
+    if (std::filesystem::exists(path)) clip = AudioClip::Load(path);  // a broken clip is an error, a missing one silence
+    _sounds[name] = clip;
+    return clip;
 }
 
 Ref<BoostSO> GameAssets::BoostRecord(float force) {

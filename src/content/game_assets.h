@@ -1,11 +1,13 @@
 #pragma once
 // Authored data shared by every scene of a run: the tuning record, boost records, paths.
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "content/level_data.h"
+#include "platform/audio/audio_clip.h"
 #include "racer/boost_so.h"
 #include "racer/debug_variables_so.h"
 
@@ -17,6 +19,8 @@ public:
 
     std::string assetsDir;
     Ref<DebugVariablesSO> Tuning() { return Ref<DebugVariablesSO>(_tuning.get()); }
+    // A clip of assets/sounds/ by name ("pop" for pop.wav), loaded once; none when missing.
+    AudioClipPtr Sound(const std::string& name);
     // One shared record per pad strength.
     Ref<BoostSO> BoostRecord(float force);
     // The campaign: one checked level per level scene, in scene order (scene i plays levels[i - 1]).
@@ -25,6 +29,7 @@ public:
 private:
     std::unique_ptr<DebugVariablesSO> _tuning = std::make_unique<DebugVariablesSO>();
     std::vector<std::unique_ptr<BoostSO>> _boosts;
+    std::map<std::string, AudioClipPtr> _sounds;
 };
 
 // A file the game cannot use: the message names the file, where, and what was expected.

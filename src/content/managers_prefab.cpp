@@ -13,8 +13,29 @@
 #include "track/collectible_fx_manager.h"
 #include "field/ui_ranking.h"
 #include "ui/greetings_manager.h"
+#include "platform/audio/audio_source.h"
+#include "ui/haptic_manager.h"
 #include "ui/haptic_presets.h"
+#include "ui/sound_manager.h"
 #include "ui/ui_manager.h"
+
+namespace {
+// The six effects, each on its own source, with the clips from assets/sounds/.
+void BuildSounds(SoundManager& sound) {
+    const std::pair<const char*, Ref<AudioSource>*> sources[] = {
+        {"repeat", &sound.SoundRepeat}, {"success", &sound.Success},         {"fail", &sound.Fail},
+        {"collect", &sound.Collect},    {"firecracker", &sound.FireCracker}, {"pop", &sound.Pop}};
+    for (auto& [name, slot] : sources) {
+        auto& source = GameObject::Create(std::string("Sound_") + name, &sound.transform()).AddComponent<AudioSource>();
+        source.clip = GameAssets::Get().Sound(name);
+        *slot = source;
+    }
+    // The bricks count up with a repeating tick while the winner rolls through them.
+    GameManager::MultiplierSet.AddListener([s = Ref<SoundManager>(&sound)](int) {
+        if (s) s->PlayRepeat();
+    });
+}
+}  // namespace
 
 Prefab ManagersPrefab() {
     return [](Transform* parent) -> GameObject& {
@@ -35,12 +56,16 @@ Prefab ManagersPrefab() {
         auto& debug = GameObject::Create("DebugManager", &root.transform()).AddComponent<DebugManager>();
         debug.SODebugVariables = GameAssets::Get().Tuning();
 
+        auto& sound = GameObject::Create("SoundManager", &root.transform()).AddComponent<SoundManager>();
+        BuildSounds(sound);
+        auto& haptics = GameObject::Create("HapticManager", &root.transform()).AddComponent<HapticManager>();
+
         GameObject& canvasObject = GameObject::Create("UI", &root.transform());
         canvasObject.AddComponent<Canvas>();
         auto& ui = canvasObject.AddComponent<UIManager>();
         auto& ranking = canvasObject.AddComponent<UIRanking>();
         auto& greetings = canvasObject.AddComponent<GreetingsManager>();
-        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings, effects});
+        BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings, effects, sound, haptics});
 
         GameObject& events = GameObject::Create("EventSystem", &root.transform());
         events.AddComponent<EventSystem>();

@@ -1,5 +1,6 @@
 #include "content/screens.h"
 
+#include "content/game_assets.h"
 #include "content/palette.h"
 #include "content/ui_factory.h"
 #include "core/collectibles_manager.h"
@@ -15,7 +16,21 @@
 #include "track/collectible_fx.h"
 #include "track/collectible_fx_manager.h"
 #include "ui/greeting_popup.h"
+#include "devtools/append_levels_loading_buttons.h"
+#include "devtools/debug_button_layout.h"
+#include "devtools/debug_slider.h"
+#include "devtools/fps_display.h"
+#include "devtools/screen_shooter.h"
+#include "platform/ui/slider.h"
+#include "racer/debug_variables_so.h"
+#include "ui/animator_state_view.h"
 #include "ui/greetings_manager.h"
+#include "ui/haptic_manager.h"
+#include "ui/quick_boost.h"
+#include "ui/settings_manager.h"
+#include "ui/shop_item.h"
+#include "ui/shop_manager.h"
+#include "ui/sound_manager.h"
 #include "ui/ui_manager.h"
 
 using namespace ui_factory;
@@ -25,6 +40,26 @@ namespace {
 Anchors Top(float y, Vector2 size, float x = 0) { return {{0.5f, 1}, {0.5f, 1}, {x, -y}, size, {0.5f, 1}}; }
 Anchors Bottom(float y, Vector2 size, float x = 0) { return {{0.5f, 0}, {0.5f, 0}, {x, y}, size, {0.5f, 0}}; }
 Anchors Middle(float y, Vector2 size) { return At({0.5f, 0.5f}, {0, y}, size); }
+
+std::shared_ptr<const AnimatorController> SettingsPanelController() {
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Closed");
+        c->AddState("Open");
+        c->AddTransition("Closed", "Open", {AnimatorController::Condition::If("Open")});
+        c->AddTransition("Open", "Closed", {AnimatorController::Condition::IfNot("Open")});
+        c->Validate();
+        return c;
+    }();
+    return controller;
+}
+
+// A slider's range: a little over twice the variable's authored default.
+float SliderMaximum(const char* key) {
+    float v = 0;
+    GameAssets::Get().Tuning()->TryGetDefault(key, v);
+    return std::max(1.0f, 2.5f * v);
+}
 
 template <class T, class F>
 std::function<void()> Call(T& target, F f) {
@@ -40,8 +75,28 @@ void BuildGameScreen(Transform& canvas, const ScreensWiring& w) {
     Text& next = Label("LevelTextNext", screen.transform(), Top(130, {160, 90}, 380), "02", 64);
     w.ui.UILevelText = level;
     w.ui.UILevelTextNext = next;
-    GameObject& bar = Container("ProgressBar", screen.transform(), Top(150, {560, 44}));
-    w.ui.Progression = bar.AddComponent<LevelProgressionUI>();
+    Image& track = Panel("ProgressBar", screen.transform(), Top(150, {560, 40}), Color(0.05f, 0.07f, 0.15f, 0.45f), 20);
+    track.raycastTarget = false;
+    auto& bar = track.gameObject().AddComponent<LevelProgressionUI>();
+    Image& filler = Panel("ProgressFiller", track.transform(), {{0, 0}, {1, 1}, {0, 0}, {-8, -8}}, palette::White, 16);
+    filler.fillMethod = FillMethod::Horizontal;
+    filler.fillAmount = 0;
+    filler.raycastTarget = false;
+    bar.ProgressionFiller = filler;
+    const std::pair<const char*, Color> markers[] = {{"BotRed", palette::BotRed},       {"BotOrange", palette::BotOrange},
+                                                     {"BotYellow", palette::BotYellow}, {"BotPurple", palette::BotPurple},
+                                                     {"BotGreen", palette::BotGreen},   {"PlayerProgress", palette::PlayerBlue}};
+    Ref<RectTransform>* fields[] = {&bar.BotRed, &bar.BotOrange, &bar.BotYellow, &bar.BotPurple, &bar.BotGreen,
+                                    &bar.PlayerProgress};
+    for (int i = 0; i < 6; ++i) {
+        const bool player = i == 5;  // drawn last, on top
+        Image& m = Panel(std::string("Marker_") + markers[i].first, track.transform(),
+                         {{0, 0.5f}, {0, 0.5f}, {0, 0}, player ? Vector2(52, 52) : Vector2(38, 38)}, markers[i].second,
+                         player ? 26.0f : 19.0f);
+        m.raycastTarget = false;
+        *fields[i] = m.GetComponent<RectTransform>();
+    }
+    w.ui.Progression = bar;
     Button& restart = PushButton("RestartButton", screen.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}},
                                  "\u21BA", palette::Soft, Call(w.game, &GameManager::RestartLevel), 90);
     restart.GetComponent<Image>()->color = Color(1, 1, 1, 0.85f);
@@ -99,6 +154,90 @@ void BuildCounter(Transform& canvas, const ScreensWiring& w) {
     BuildFlyingEffects(canvas, w, *gem.GetComponent<RectTransform>());
 }
 
+struct Upgrade {
+    const char* key;
+    const char* title;
+    std::vector<int> prices;
+    std::vector<std::string> texts;
+};
+
+void BuildShop(Transform& canvas, const ScreensWiring& w) {
+    Image& shop = Panel("ScreenShop", canvas, Bottom(430, {980, 440}), Color(0.05f, 0.07f, 0.15f, 0.55f), 48);
+    Label("ShopTitle", shop.transform(), Top(18, {900, 70}), "UPGRADES", 52);
+    auto& manager = shop.gameObject().AddComponent<ShopManager>();
+    GameObject& items = Container("ShopItems", shop.transform(), {{0, 0}, {1, 1}, {0, -30}, {-40, -120}});
+    manager.ShopItemsContainer = items;
+    const Upgrade upgrades[] = {
+        {"Coins", "BONUS", {50, 120, 250, 450, 700, 1000},
+         {"+10%", "+20%", "+30%", "+40%", "+50%", "+60%"}},
+        {"Push", "PUSH", {40, 100, 200, 350, 550, 800}, {"PUSH 1", "PUSH 2", "PUSH 3", "PUSH 4", "PUSH 5", "PUSH 6"}},
+    };
+    const float columns[] = {-310, 0, 310};
+    for (int i = 0; i < 2; ++i) {
+        const Upgrade& u = upgrades[i];
+        Button& buy = PushButton(std::string("ShopItem_") + u.key, items.transform(), At({0.5f, 0.5f}, {columns[i], 0}, {290, 290}),
+                                 "", palette::PlayerBlue, nullptr);
+        auto& item = buy.gameObject().AddComponent<ShopItem>();
+        item.ItemButton = buy;
+        item.ItemPlayerPrefKey = u.key;
+        item.LevelsPrices = u.prices;
+        item.LevelsTexts = u.texts;
+        Label(std::string("ShopTitle_") + u.key, buy.transform(), Top(22, {280, 60}), u.title, 44);
+        item.LevelText = Label(std::string("ShopLevel_") + u.key, buy.transform(), Middle(10, {280, 80}), u.texts[0], 56);
+        Image& gem = Panel("PriceIcon", buy.transform(), Bottom(34, {40, 40}, -60), palette::Diamond, 8);
+        gem.sprite.path = "diamond";
+        gem.raycastTarget = false;
+        item.PriceText = Label(std::string("ShopPrice_") + u.key, buy.transform(), Bottom(24, {160, 60}, 30),
+                               std::to_string(u.prices[0]), 48);
+        buy.onClick.AddListener([r = Ref<ShopItem>(&item)] {
+            if (r) r->BuyUpgrade();
+        });
+    }
+    Button& boost = PushButton("QuickBoost", items.transform(), At({0.5f, 0.5f}, {columns[2], 0}, {290, 290}), "",
+                               palette::BotOrange, nullptr);
+    auto& quick = boost.gameObject().AddComponent<QuickBoost>();
+    quick.ItemButton = boost;
+    quick.Price = 30;
+    Label("QuickBoostTitle", boost.transform(), Top(22, {280, 60}), "QUICK", 44);
+    Label("QuickBoostText", boost.transform(), Middle(10, {280, 80}), "BOOST", 56);
+    Image& gem = Panel("PriceIcon", boost.transform(), Bottom(34, {40, 40}, -60), palette::Diamond, 8);
+    gem.sprite.path = "diamond";
+    gem.raycastTarget = false;
+    Label("QuickBoostPrice", boost.transform(), Bottom(24, {160, 60}, 30), std::to_string(quick.Price), 48);
+    boost.onClick.AddListener([r = Ref<QuickBoost>(&quick)] {
+        if (r) r->BuyUpgrade();
+    });
+    w.ui.ScreenShop = shop.gameObject();
+}
+
+void BuildSettings(Transform& canvas, const ScreensWiring& w) {
+    GameObject& settings = Container("ScreenSettings", canvas, Fill());
+    auto& manager = settings.AddComponent<SettingsManager>();
+    auto& anim = settings.AddComponent<Animator>();
+    anim.controller = SettingsPanelController();
+    manager.Anim = anim;
+    PushButton("SettingsButton", settings.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}}, "\u2699",
+               palette::Soft, Call(manager, &SettingsManager::OpenCloseSettings), 90)
+        .GetComponent<Image>()->color = Color(1, 1, 1, 0.85f);
+    Image& panel = Panel("SettingsPanel", settings.transform(), {{0, 1}, {0, 1}, {60, -420}, {340, 170}, {0, 1}},
+                         Color(0.05f, 0.07f, 0.15f, 0.6f), 40);
+    auto& view = settings.AddComponent<AnimatorStateView>();
+    view.Anim = anim;
+    view.State = "Open";
+    view.Target = panel.gameObject();
+    panel.gameObject().SetActive(false);
+
+    Button& sound = PushButton("SoundButton", panel.transform(), {{0, 0.5f}, {0, 0.5f}, {95, 0}, {130, 130}}, "",
+                               palette::Soft, Call(w.sound, &SoundManager::SwitchSound));
+    w.sound.SoundOnIcon = Label("SoundOnIcon", sound.transform(), Fill(), "\u266B", 80, palette::Ink).gameObject();
+    w.sound.SoundOffIcon = Label("SoundOffIcon", sound.transform(), Fill(), "\u2715", 80, palette::Warn).gameObject();
+    Button& vibe = PushButton("VibeButton", panel.transform(), {{1, 0.5f}, {1, 0.5f}, {-95, 0}, {130, 130}}, "",
+                              palette::Soft, Call(w.haptics, &HapticManager::SwitchVibe));
+    w.haptics.VibeOnIcon = Label("VibeOnIcon", vibe.transform(), Fill(), "\u2248", 80, palette::Ink).gameObject();
+    w.haptics.VibeOffIcon = Label("VibeOffIcon", vibe.transform(), Fill(), "\u2715", 80, palette::Warn).gameObject();
+    w.ui.ScreenSettings = settings;
+}
+
 void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
     Image& tapArea = Panel("ScreenCTA", canvas, Fill(), palette::Clear);
     tapArea.gameObject().AddComponent<Button>().onClick.AddListener(Call(w.game, &GameManager::StartLevel));
@@ -110,12 +249,8 @@ void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
     Label("TutoHint", tuto.transform(), Middle(-350, {1000, 80}), "to steer", 56, palette::Soft);
     w.ui.Tuto = tuto;
 
-    Image& shop = Panel("ScreenShop", canvas, Bottom(460, {960, 420}), Color(0.05f, 0.07f, 0.15f, 0.55f), 48);
-    Label("ShopTitle", shop.transform(), Top(20, {900, 80}), "UPGRADES", 56);
-    w.ui.ScreenShop = shop.gameObject();
-
-    GameObject& settings = Container("ScreenSettings", canvas, Fill());
-    w.ui.ScreenSettings = settings;
+    BuildShop(canvas, w);
+    BuildSettings(canvas, w);
 }
 
 void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
@@ -201,20 +336,69 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         {"FPSButton", "SHOW FPS", &DebugManager::ShowHideFPS},
         {"CloseDebugButton", "CLOSE", &DebugManager::ShowHideDebugPanel},
     };
-    float y = 140;
-    for (const Entry& e : entries) {
-        PushButton(e.name, panel.transform(), Top(y, {760, 96}), e.label, Color(0.25f, 0.28f, 0.4f, 1),
-                   Call(w.debug, e.action), 44);
-        y += 116;
+    // Buttons in two columns at the top, then a slider per tuning variable, then the level buttons.
+    GameObject& list = Container("DebugList", panel.transform(), {{0, 0}, {1, 1}, {0, -40}, {-60, -160}});
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        const Entry& e = entries[i];
+        const float x = i % 2 ? 215 : -215, y = 20 + static_cast<float>(i / 2) * 84;
+        PushButton(e.name, list.transform(), Top(y, {410, 72}, x), e.label, Color(0.25f, 0.28f, 0.4f, 1),
+                   Call(w.debug, e.action), 30);
     }
+    float y = 360;
+    for (const char* key : DebugVariablesSO::Keys) {
+        GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 62}));
+        Text& name = Label("Name", row.transform(), {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}}, key, 28);
+        name.alignment = TextAlignment::MiddleLeft;
+        Text& value = Label("Value", row.transform(), {{0.85f, 0}, {1, 1}, {0, 0}, {0, 0}}, "0.00", 30);
+        Image& groove = Panel("Track", row.transform(), {{0.47f, 0.3f}, {0.83f, 0.7f}, {0, 0}, {0, 0}}, Color(1, 1, 1, 0.25f), 10);
+        Image& handle = Panel("Handle", groove.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}, palette::White, 17);
+        auto& slider = groove.gameObject().AddComponent<Slider>();
+        slider.minValue = 0;
+        slider.maxValue = SliderMaximum(key);
+        slider.trackRect = groove.GetComponent<RectTransform>();
+        slider.handleRect = handle.GetComponent<RectTransform>();
+        auto& bound = row.AddComponent<DebugSlider>();
+        bound.SODebugVariables = w.debug.SODebugVariables;
+        bound.Value = value;
+        bound.Slide = slider;
+        bound.DebugVariableName = key;
+        slider.onValueChanged.AddListener([r = Ref<DebugSlider>(&bound)](float v) {
+            if (r) r->UpdateValue(v);
+        });
+        y += 66;
+    }
+    GameObject& levels = Container("LevelButtons", list.transform(), Top(y + 10, {880, 60}));
+    auto& append = levels.AddComponent<AppendLevelsLoadingButtons>();
+    append.ButtonPrefab = [](Transform* parent) -> GameObject& {
+        GameObject& holder = Container("LevelButton", *parent, Top(0, {880, 58}));
+        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 30);
+        auto& layout = b.gameObject().AddComponent<DebugButtonLayout>();
+        b.onClick.AddListener([r = Ref<DebugButtonLayout>(&layout)] {
+            if (r) r->LoadLevel();
+        });
+        // The label is the first child of the button: the template's first child's first child.
+        b.transform().GetChild(0).gameObject().GetComponent<Text>()->text = "LOAD LEVEL";
+        return holder;
+    };
     Text& fps = Label("FPSInfo", canvas, {{0, 1}, {0, 1}, {30, -60}, {500, 60}, {0, 1}}, "FPS: 0 fps (0.0 ms)", 36);
     fps.alignment = TextAlignment::MiddleLeft;
+    fps.gameObject().AddComponent<FPSDisplay>().textui = fps;
     fps.gameObject().SetActive(false);
     w.debug.DebugButton = open.gameObject();
     w.debug.DebugPanel = panel.gameObject();
     w.debug.FPSInfo = fps.gameObject();
 }
 }  // namespace
+
+// Every button clicks audibly.
+void ClickSounds(Transform& canvas, const ScreensWiring& w) {
+    std::vector<Button*> buttons;
+    canvas.gameObject().GetComponentsInChildren(buttons, true);
+    for (Button* b : buttons)
+        b->onClick.AddListener([s = Ref<SoundManager>(&w.sound)] {
+            if (s) s->PlayPop();
+        });
+}
 
 void BuildScreens(Transform& canvas, const ScreensWiring& w) {
     // Sibling order is draw order: later screens sit on top and take taps first.
@@ -226,4 +410,6 @@ void BuildScreens(Transform& canvas, const ScreensWiring& w) {
     BuildGreetings(canvas, w);
     BuildLoading(canvas, w);
     BuildDeveloperPanel(canvas, w);
+    ClickSounds(canvas, w);
+    GameObject::Create("ScreenShooter", &canvas).AddComponent<ScreenShooter>();
 }

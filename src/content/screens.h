@@ -8,6 +8,8 @@ class DebugManager;
 class UIRanking;
 class GreetingsManager;
 class CollectibleFXManager;
+class SoundManager;
+class HapticManager;
 
 struct ScreensWiring {
     UIManager& ui;
@@ -17,6 +19,8 @@ struct ScreensWiring {
     UIRanking& ranking;
     GreetingsManager& greetings;
     CollectibleFXManager& effects;
+    SoundManager& sound;
+    HapticManager& haptics;
 };
 
 void BuildScreens(Transform& canvas, const ScreensWiring& w);

@@ -44,3 +44,14 @@ bool DebugVariablesSO::SetDefault(const std::string& defaultName, float value) {
 #undef DOWNROLL_SET_DEFAULT
     return false;
 }
+
+bool DebugVariablesSO::TryGetDefault(const std::string& key, float& value) const {
+#define DOWNROLL_GET_DEFAULT(name) \
+    if (key == #name) {            \
+        value = name##Default;     \
+        return true;               \
+    }
+    DOWNROLL_TUNING_VARIABLES(DOWNROLL_GET_DEFAULT)
+#undef DOWNROLL_GET_DEFAULT
+    return false;
+}

@@ -39,6 +39,8 @@ public:
     bool TrySet(const std::string& key, float value);
     // Authored defaults by their default names ("DEBUG_MaxSpeedDefault"); false when unknown.
     bool SetDefault(const std::string& defaultName, float value);
+    // The authored default of a variable by its key ("DEBUG_MaxSpeed"), for ranges in tools.
+    bool TryGetDefault(const std::string& key, float& value) const;
     static const char* const Keys[13];
 
 private:

@@ -4,6 +4,7 @@
 
 void PickupEffect::Start() {
     if (auto* p = GetComponent<ParticleSystem>()) p->Play();
+    OnSpawned.Invoke(transform().Position());
     StartRoutine(Expire());
 }
 
