@@ -32,7 +32,10 @@
 #include "track/camera_manager.h"
 #include "track/cloud.h"
 #include "track/diamond.h"
+#include "track/collectible_fx_manager.h"
 #include "track/pickup_effect.h"
+#include "ui/on_enable_event.h"
+#include "ui/sound_manager.h"
 #include "track/spinner.h"
 #include "track/track_layout.h"
 
@@ -299,21 +302,35 @@ void DeadZones(const LevelData& d, const Built& b, Transform& parent) {
     }
 }
 
-Prefab DiamondBurst() {
-    return [](Transform* parent) -> GameObject& {
+// A sparkle where a diamond was taken; the player's also chimes and sends a diamond flying
+// to the counter.
+Prefab DiamondBurst(bool player) {
+    return [player](Transform* parent) -> GameObject& {
         GameObject& g = GameObject::Create("DiamondFX", parent);
         auto& p = g.AddComponent<ParticleSystem>();
         p.startColor = palette::Diamond;
         p.looping = false;
         p.burstCount = 12;
-        g.AddComponent<PickupEffect>().Lifetime = 0.8f;
+        auto& fx = g.AddComponent<PickupEffect>();
+        fx.Lifetime = 0.8f;
+        if (player)
+            fx.OnSpawned.AddListener([](Vector3 where) {
+                if (CollectibleFXManager::Instance) CollectibleFXManager::Instance->AddDiamond(where);
+                if (SoundManager::Instance) SoundManager::Instance->PlayCollect();
+            });
         return g;
     };
 }
 
+void FireCrackerOnShow(GameObject& confetti) {
+    confetti.AddComponent<OnEnableEvent>().OnEnabled.AddListener([] {
+        if (SoundManager::Instance) SoundManager::Instance->PlayFireCracker();
+    });
+}
+
 void Racers(const LevelData& d, const Built& b, Transform& parent) {
     const float y = Surface(*b.layout, StartX) + racer_settings::WheelRadius;
-    BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst()}, &parent);
+    BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
     GameObject& bots = GameObject::Create("Bots", &parent);
     auto& release = bots.AddComponent<BotsManager>();
     release.Tutorial = d.tutorial;
@@ -325,7 +342,7 @@ void Racers(const LevelData& d, const Built& b, Transform& parent) {
     for (int i = 0; i < 5; ++i) {
         const float x = StartX - (i == 4 ? 2.6f : 1.3f);
         BuildRacer({field[i].first, field[i].second, false, {x, Surface(*b.layout, x) + racer_settings::WheelRadius, lanes[i]},
-                    DiamondBurst()},
+                    DiamondBurst(false)},
                    &bots.transform());
     }
 }
@@ -389,6 +406,7 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
         p.burstCount = 80;
         p.looping = false;
         p.playOnAwake = true;
+        if (side < 0) FireCrackerOnShow(c);
         c.SetActive(false);
         confettis.emplace_back(c);
     }
@@ -428,6 +446,8 @@ void CameraRig(const LevelData& d, Transform& parent) {
     burst.burstCount = 120;
     burst.looping = false;
     burst.playOnAwake = true;
+    FireCrackerOnShow(confetti);
+    confetti.SetActive(false);
 
     auto& rig = GameObject::Create("CameraRig", &parent).AddComponent<CameraManager>();
     rig.CameraActor = camera;

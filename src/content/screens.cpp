@@ -24,6 +24,7 @@
 #include "platform/ui/slider.h"
 #include "racer/debug_variables_so.h"
 #include "ui/animator_state_view.h"
+#include "ui/on_enable_event.h"
 #include "ui/greetings_manager.h"
 #include "ui/haptic_manager.h"
 #include "ui/quick_boost.h"
@@ -278,6 +279,8 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
                                palette::Soft, Call(w.game, &GameManager::RestartLevelAfterWin), 56);
     w.ui.WinTryAgainButton = again.gameObject();
     w.ui.ScreenWin = dim.gameObject();
+    dim.gameObject().AddComponent<OnEnableEvent>().OnEnabled.AddListener(Call(w.sound, &SoundManager::PlaySuccess));
+    dim.gameObject().SetActive(false);  // hidden from the start, so showing it is what plays the sound
 }
 
 void BuildFailScreen(Transform& canvas, const ScreensWiring& w) {
@@ -289,6 +292,8 @@ void BuildFailScreen(Transform& canvas, const ScreensWiring& w) {
                               Call(w.game, &GameManager::SkipLevel), 56);
     w.ui.SkipButton = skip.gameObject();
     w.ui.ScreenFail = dim.gameObject();
+    dim.gameObject().AddComponent<OnEnableEvent>().OnEnabled.AddListener(Call(w.sound, &SoundManager::PlayFail));
+    dim.gameObject().SetActive(false);
 }
 
 void BuildGreetings(Transform& canvas, const ScreensWiring& w) {

@@ -6,6 +6,8 @@
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
 #include "track/collectible_fx_manager.h"
+#include "ui/shop_item.h"
+#include "ui/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -56,6 +58,11 @@ void TraceWriter::Subscribe() {
         CollectibleFXManager::BonusStarted.AddListener([this](int v) { Write({{"kind", "bonus"}, {"value", v}}); });
     _bonusArrivedListener = CollectibleFXManager::BonusArrived.AddListener(
         [this](int v) { Write({{"kind", "bonus_arrived"}, {"value", v}}); });
+    _soundListener =
+        SoundManager::Played.AddListener([this](const std::string& name) { Write({{"kind", "sound"}, {"name", name}}); });
+    _purchaseListener = ShopItem::Purchased.AddListener([this](const std::string& item, int price, bool ok) {
+        Write({{"kind", "purchase"}, {"item", item}, {"price", price}, {"ok", ok}});
+    });
     _hapticsListener = Haptics::Get().AddListener([this](const HapticsCall& c) {
         json line = {{"kind", "haptic"}, {"call", c.kind}};
         if (c.kind == "pattern") {
@@ -79,6 +86,8 @@ void TraceWriter::Unsubscribe() {
     GameManager::MultiplierSet.RemoveListener(_multiplierListener);
     CollectibleFXManager::BonusStarted.RemoveListener(_bonusListener);
     CollectibleFXManager::BonusArrived.RemoveListener(_bonusArrivedListener);
+    SoundManager::Played.RemoveListener(_soundListener);
+    ShopItem::Purchased.RemoveListener(_purchaseListener);
 }
 
 namespace {

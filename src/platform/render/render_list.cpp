@@ -1,7 +1,5 @@
 #include "platform/render/render_list.h"
 
-#include <algorithm>
-
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -9,7 +7,15 @@
 
 RenderList RenderList::Collect(const Camera* camera) {
     RenderList list;
-    if (!camera) return list;
+    list.Refill(camera);
+    return list;
+}
+
+void RenderList::Refill(const Camera* camera) {
+    opaque.clear();
+    blended.clear();
+    particles.clear();
+    if (!camera) return;
     const Matrix4 view = camera->ViewMatrix();
     auto seen = [camera](const Component& c) {
         const int layer = c.gameObject().layer;
@@ -21,11 +27,16 @@ RenderList RenderList::Collect(const Camera* camera) {
         if (!m) continue;
         const Matrix4 model = r->transform().LocalToWorld();
         const float depth = (view * model[3]).z;
-        (m->IsBlended() ? list.blended : list.opaque).push_back(Item{r, r->mesh.get(), m, model, depth});
+        (m->IsBlended() ? blended : opaque).push_back(Item{r, r->mesh.get(), m, model, depth});
     }
-    std::stable_sort(list.blended.begin(), list.blended.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    // Far to near, stable; an insertion sort, since stable_sort takes a buffer every frame and
+    // the blended list is short.
+    for (size_t i = 1; i < blended.size(); ++i) {
+        const Item item = blended[i];
+        size_t j = i;
+        for (; j > 0 && blended[j - 1].depth < item.depth; --j) blended[j] = blended[j - 1];
+        blended[j] = item;
+    }
     for (const ParticleSystem* p : ParticleSystem::All())
-        if (p->IsActiveAndEnabled() && p->IsAlive() && seen(*p)) list.particles.push_back(p);
-    return list;
+        if (p->IsActiveAndEnabled() && p->IsAlive() && seen(*p)) particles.push_back(p);
 }

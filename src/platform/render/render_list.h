@@ -28,4 +28,6 @@ public:
     // Every switched-on renderer with a mesh and a material on a layer the camera sees.
     // Without a camera the list is empty.
     static RenderList Collect(const Camera* camera);
+    // The same into this list, keeping its storage: a renderer refills one list every frame.
+    void Refill(const Camera* camera);
 };
