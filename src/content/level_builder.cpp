@@ -484,7 +484,7 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
         MeshPtr mesh;
         Vector3 size;
         if (s.kind == "arch") {
-            size = Vector3(1.5f, 7, d.halfWidth * 2 + 3) * s.scale;
+            size = Vector3(1.5f, 10, d.halfWidth * 2 + 3) * s.scale;  // high enough for any jump
             MeshBuilder mb;
             mb.AddBox({0, size.y - 0.6f, 0}, {size.x, 1.2f, size.z});
             mb.AddBox({0, size.y / 2, -size.z / 2}, {size.x, size.y, 1});

@@ -169,9 +169,9 @@ void BuildShop(Transform& canvas, const ScreensWiring& w) {
     GameObject& items = Container("ShopItems", shop.transform(), {{0, 0}, {1, 1}, {0, -30}, {-40, -120}});
     manager.ShopItemsContainer = items;
     const Upgrade upgrades[] = {
-        {"Coins", "BONUS", {50, 120, 250, 450, 700, 1000},
+        {"Coins", "BONUS", {5, 25, 70, 150, 300, 500},
          {"+10%", "+20%", "+30%", "+40%", "+50%", "+60%"}},
-        {"Push", "PUSH", {40, 100, 200, 350, 550, 800}, {"PUSH 1", "PUSH 2", "PUSH 3", "PUSH 4", "PUSH 5", "PUSH 6"}},
+        {"Push", "PUSH", {10, 40, 100, 200, 350, 550}, {"PUSH 1", "PUSH 2", "PUSH 3", "PUSH 4", "PUSH 5", "PUSH 6"}},
     };
     const float columns[] = {-310, 0, 310};
     for (int i = 0; i < 2; ++i) {
@@ -198,7 +198,7 @@ void BuildShop(Transform& canvas, const ScreensWiring& w) {
                                palette::BotOrange, nullptr);
     auto& quick = boost.gameObject().AddComponent<QuickBoost>();
     quick.ItemButton = boost;
-    quick.Price = 30;
+    quick.Price = 15;
     Label("QuickBoostTitle", boost.transform(), Top(22, {280, 60}), "QUICK", 44);
     Label("QuickBoostText", boost.transform(), Middle(10, {280, 80}), "BOOST", 56);
     Image& gem = Panel("PriceIcon", boost.transform(), Bottom(34, {40, 40}, -60), palette::Diamond, 8);

@@ -13,7 +13,9 @@
 
 namespace {
 constexpr float FlameSeconds = 4;
-constexpr float BoostCooldown = 0.5f;
+constexpr double BoostCooldown = 0.5;
+// Steps of 0.02 s are not exact in binary: 25 of them must still count as half a second.
+constexpr double ClockTolerance = 1e-5;
 constexpr float GreetingSpeed = 12;
 }  // namespace
 
@@ -80,8 +82,8 @@ void PlayerRoll::LateUpdate() {
 }
 
 void PlayerRoll::Boost(float f) {
-    const float now = Time::time();
-    if (!(now > _lastBoost + BoostCooldown)) return;
+    const double now = Time::timeAsDouble();
+    if (!(now > _lastBoost + BoostCooldown + ClockTolerance)) return;
     _realTorque += f;
     if (_flameOut) StopRoutine(_flameOut);
     LightUpFlames();

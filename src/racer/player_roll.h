@@ -1,6 +1,8 @@
 #pragma once
 // Drives one racer's wheel: speed cap, clamp and a decaying torque every physics step;
 // boosts, landings, the jump, pushes, a bot's respawn and the finish brake.
+#include <limits>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/physics/rigid_body.h"
@@ -49,7 +51,7 @@ private:
     Ref<Player> _playerObject;
     float _currentMaxVelocity = 0;
     bool _ending = false;
-    float _lastBoost = 0;
+    double _lastBoost = -std::numeric_limits<double>::infinity();  // none accepted yet
     Ref<GameObject> _playerWheel;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     float _difficulty = 0;

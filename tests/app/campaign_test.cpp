@@ -1,0 +1,98 @@
+// Whole games on the real levels, played by the autopilot through the same input a player uses.
+#include "app/lib/autopilot.h"
+#include "core/collectibles_manager.h"
+#include "core/player_prefs_manager.h"
+#include "field/ui_ranking.h"
+#include "racer/player_roll.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "support/game_fixture.h"
+#include "track/collectible_fx_manager.h"
+#include "ui/shop_item.h"
+
+namespace {
+class CampaignTest : public GameTest {
+protected:
+    // Frames with the autopilot on until the state is reached or the time runs out.
+    bool PlayUntil(GameState want, float seconds) {
+        const double end = Engine::Get().time() + seconds;
+        while (Engine::Get().time() < end) {
+            pilot.BeforeFrame();
+            Engine::Get().Frame(1.0f / 60);
+            Input::EndFrame();
+            if (State() == want) return true;
+        }
+        return false;
+    }
+    static bool Interactable(const std::string& name) {
+        return GameObject::Find(name)->GetComponent<Button>()->interactable;
+    }
+    Autopilot pilot;
+};
+}  // namespace
+
+TEST_F(CampaignTest, BoughtBonusUpgradeFeedsTheFirstPlaceRewardAndTheRewardIsKept) {
+    pilot.tapsContinue = false;
+    std::vector<std::string> ranking;
+    const int rankingId = UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { ranking = r; });
+    std::vector<int> bonuses;
+    const int bonusId = CollectibleFXManager::BonusArrived.AddListener([&](int v) { bonuses.push_back(v); });
+    int multiplier = 0;
+    const int multId = GameManager::MultiplierSet.AddListener([&](int m) { multiplier = m; });
+
+    Boot();
+    ASSERT_TRUE(PlayUntil(GameState::Win, 60)) << "level 1 is won";
+    RunFor(3);  // the (empty) tutorial bonus flies home
+    const int afterLevel1 = PlayerPrefsManager::GetCollectibles();
+    ASSERT_GE(afterLevel1, 5) << "the tutorial pays for the first bonus step";
+
+    Tap("NextButton");
+    Frames(2);
+    EXPECT_TRUE(Visible("PlayerLoading"));
+    EXPECT_FALSE(Visible("ScreenShop"));
+    RunFor(1.6f);
+    ASSERT_TRUE(Visible("ScreenShop"));
+    EXPECT_TRUE(Interactable("ShopItem_Coins"));
+    EXPECT_EQ(Interactable("ShopItem_Push"), afterLevel1 >= 10);
+    Tap("ShopItem_Coins");
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), afterLevel1 - 5);
+    EXPECT_EQ(PlayerPrefsManager::GetPowerupLevel("Coins"), 1);
+    EXPECT_EQ(GameObject::Find("ShopLevel_Coins")->GetComponent<Text>()->text, "+20%");
+    EXPECT_EQ(Interactable("ShopItem_Coins"), afterLevel1 - 5 >= 25) << "the next step's price";
+    EXPECT_EQ(Interactable("ShopItem_Push"), afterLevel1 - 5 >= 10) << "every item follows the new amount";
+
+    ASSERT_TRUE(PlayUntil(GameState::Win, 100)) << "level 2 is won";
+    const int multiplierAtWin = multiplier;  // a wheel rolling back may enter more bricks later
+    ASSERT_FALSE(ranking.empty());
+    EXPECT_EQ(ranking.front(), "1. YOU");
+    EXPECT_GT(multiplierAtWin, 1) << "the winner rolled into the bricks";
+    const int atWin = PlayerPrefsManager::GetCollectibles();
+    const int levelDiamonds = atWin - (afterLevel1 - 5);
+    RunFor(4);
+    ASSERT_EQ(bonuses.size(), 2u);
+    EXPECT_EQ(bonuses[1], GameManager::ComputeReward(1, levelDiamonds, multiplierAtWin).bonus);
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), atWin + bonuses[1]) << "the bonus is credited and saved";
+
+    UIRanking::RankingShown.RemoveListener(rankingId);
+    CollectibleFXManager::BonusArrived.RemoveListener(bonusId);
+    GameManager::MultiplierSet.RemoveListener(multId);
+}
+
+TEST_F(CampaignTest, BelowFirstPlaceTheWheelIsBrakedAndNoBricksAreBuilt) {
+    PlayerPrefs::SetInt("Level", 2);
+    pilot.tapsContinue = false;
+    std::vector<std::string> ranking;
+    const int rankingId = UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { ranking = r; });
+    Boot();
+    RunFor(0.5f);
+    // A player held well under the bots' top speed cannot finish first.
+    GameAssets::Get().Tuning()->SetDEBUG_MaxSpeed(14);
+    ASSERT_TRUE(PlayUntil(GameState::Win, 120));
+    ASSERT_FALSE(ranking.empty());
+    EXPECT_NE(ranking.front(), "1. YOU");
+    GameObject* wheel = GameObject::Find("Wheel_Blue");
+    auto* roll = wheel->transform().Parent()->gameObject().GetComponent<PlayerRoll>();
+    EXPECT_TRUE(roll->IsEnding()) << "the finish brake is on";
+    EXPECT_EQ(GameObject::Find("BricksEnding")->transform().ChildCount(), 0) << "no wall for a lower place";
+    UIRanking::RankingShown.RemoveListener(rankingId);
+}
