@@ -1,0 +1,66 @@
+#pragma once
+// Turns the interface into the frame's interface batch: first the world-space labels (Text
+// and Image with no Canvas above them, such as racers' name tags and brick labels) at their
+// camera screen points, then every active canvas bottom first, each in its draw order.
+#include <vector>
+
+#include "platform/render/gl_text_painter.h"
+#include "platform/ui/rect.h"
+
+class Camera;
+class Canvas;
+class GameObject;
+class GlFontAtlas;
+class GlUiBatch;
+class Graphic;
+class Image;
+class Text;
+
+class GlInterfaceRenderer {
+public:
+    // Settings
+    // Labels in the world are their canvas size at this distance from the camera, grow
+    // nearer and shrink farther, within the clamp, so they stay readable.
+    float labelReferenceDistance = 11;
+    float labelMinScale = 0.55f;
+    float labelMaxScale = 1.25f;
+    float labelMinPixels = 11;
+
+    GlInterfaceRenderer(GlFontAtlas& atlas, GlUiBatch& batch);
+
+    // Rebuilds the batch for the current scene, in Input's screen pixels.
+    void Build(const Camera* camera);
+
+private:
+    struct Tint {
+        const Graphic* graphic;
+        Color color;
+    };
+    struct Label {
+        const Graphic* graphic;
+        const GameObject* parent;
+    };
+    struct LabelGroup {
+        size_t begin, end;  // in _labels
+        Vector3 screen;
+    };
+
+    void BuildOnce(const Camera* camera);
+    void CollectWorld(GameObject& g);
+    void CollectCanvas(GameObject& g, bool isRoot, const Canvas* canvas);
+    void DrawWorldLabels(const Camera& camera);
+    void DrawGraphic(const Graphic& g, const Canvas& canvas);
+    void DrawImage(const Image& image, const Rect& shape, const Rect& visible, float radius, Color color);
+    GlTextPainter::Style TextStyle(const Text& t, float scale, Color color) const;
+    Color TintOf(const Graphic& g) const;
+    Vector2 LabelSize(const Graphic& g, float scale);
+
+    GlFontAtlas& _atlas;
+    GlUiBatch& _batch;
+    GlTextPainter _text;
+    float _screenW = 0, _screenH = 0;
+    std::vector<Label> _labels;
+    std::vector<LabelGroup> _groups;
+    std::vector<std::pair<const Graphic*, const Canvas*>> _graphics;
+    std::vector<Tint> _tints;
+};
