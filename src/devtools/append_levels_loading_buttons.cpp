@@ -13,5 +13,6 @@ void AppendLevelsLoadingButtons::Start() {
         GameObject& first = copy.transform().GetChild(0).gameObject();
         first.transform().GetChild(0).gameObject().GetComponent<Text>()->text = "LOAD LEVEL " + std::to_string(i);
         first.GetComponent<DebugButtonLayout>()->LevelIndex = i;
+        first.name = "LoadLevel_" + std::to_string(i);  // so tools can tell the buttons apart
     }
 }
