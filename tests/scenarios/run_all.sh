@@ -24,5 +24,14 @@ for script in "$here"/*.json; do
         echo "scenario $name: FAILED"; failed=$((failed + 1))
     fi
 done
+# The whole campaign, played by the autopilot: every level must end in a win or a fail.
+levels=$(grep -o '"level_[0-9]*\.json"' "$here/../../assets/levels/campaign.json" | wc -l)
+if "$bin" --headless --autoplay --levels "1-$levels" --report "$work/campaign.json" >"$work/campaign.txt" 2>&1; then
+    tail -n 1 "$work/campaign.txt"
+    echo "scenario campaign: passed"; passed=$((passed + 1))
+else
+    grep -v '^hey$' "$work/campaign.txt" | tail -n 15
+    echo "scenario campaign: FAILED"; failed=$((failed + 1))
+fi
 echo "scenarios: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
