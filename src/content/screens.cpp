@@ -21,6 +21,7 @@
 #include "devtools/debug_slider.h"
 #include "devtools/fps_display.h"
 #include "devtools/screen_shooter.h"
+#include "platform/ui/grid_layout.h"
 #include "platform/ui/slider.h"
 #include "racer/debug_variables_so.h"
 #include "ui/animator_state_view.h"
@@ -372,17 +373,21 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         });
         y += 66;
     }
-    GameObject& levels = Container("LevelButtons", list.transform(), Top(y + 10, {880, 60}));
+    GameObject& grid = Container("LevelButtonGrid", list.transform(), Top(y + 10, {880, 260}));
+    auto& layout = grid.AddComponent<GridLayout>();
+    layout.columns = 3;
+    layout.cellSize = {285, 56};
+    layout.spacing = {12, 10};
+    // The holder has no rect, so the grid lays out only the buttons that follow it.
+    GameObject& levels = GameObject::Create("LevelButtons", &grid.transform());
     auto& append = levels.AddComponent<AppendLevelsLoadingButtons>();
     append.ButtonPrefab = [](Transform* parent) -> GameObject& {
-        GameObject& holder = Container("LevelButton", *parent, Top(0, {880, 58}));
-        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 30);
+        GameObject& holder = Container("LevelButton", *parent, Top(0, {285, 56}));
+        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 30);
         auto& layout = b.gameObject().AddComponent<DebugButtonLayout>();
         b.onClick.AddListener([r = Ref<DebugButtonLayout>(&layout)] {
             if (r) r->LoadLevel();
         });
-        // The label is the first child of the button: the template's first child's first child.
-        b.transform().GetChild(0).gameObject().GetComponent<Text>()->text = "LOAD LEVEL";
         return holder;
     };
     Text& fps = Label("FPSInfo", canvas, {{0, 1}, {0, 1}, {30, -60}, {500, 60}, {0, 1}}, "FPS: 0 fps (0.0 ms)", 36);
