@@ -10,6 +10,7 @@
 
 #include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
+#include "app/lib/screenshot_taker.h"
 #include "app/lib/trace_writer.h"
 #include "content/game_assets.h"
 #include "core/collectibles_manager.h"
@@ -68,6 +69,8 @@ int RunAutoplay(const Options& given) {
     auto& in = Input::State();
     in.screenWidth = 1080;
     in.screenHeight = 1920;
+    std::unique_ptr<ScreenshotTaker> shot;
+    if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
     PrepareSession(o, false);
     PlayerPrefs::SetInt("Level", first);
     std::unique_ptr<TraceWriter> trace;
@@ -115,6 +118,7 @@ int RunAutoplay(const Options& given) {
         e.Frame(FrameTime);
         Input::EndFrame();
         if (trace) trace->AfterFrame();
+        if (shot) shot->AfterFrame();
         const GameState state = GameManager::Instance ? GameManager::Instance->GetCurrentGameState() : GameState::Idle;
         if (!playing && settleUntil < 0 && state == GameState::Play) {
             playing = true;
@@ -183,5 +187,6 @@ int RunAutoplay(const Options& given) {
         if (!out) std::fprintf(stderr, "downroll: %s: cannot write the report\n", o.report.c_str());
     }
     if (!fresh.empty()) std::filesystem::remove_all(fresh);
+    if (shot && !shot->Finish()) return 1;
     return allDecided && static_cast<int>(results.size()) == last - first + 1 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "app/lib/autoplay_runner.h"
 #include "app/lib/headless_runner.h"
 #include "app/lib/options.h"
+#include "app/lib/window_runner.h"
 #include "content/game_assets.h"
 
 int RunDownroll(int argc, char** argv) {
@@ -23,8 +24,7 @@ int RunDownroll(int argc, char** argv) {
     try {
         if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);
-        std::fprintf(stderr, "downroll: the window is not built yet; try ./run sim\n");
-        return 2;
+        return RunWindow(o);
     } catch (const AssetError& e) {
         std::fprintf(stderr, "downroll: %s\n", e.what());
         return 2;

@@ -6,6 +6,7 @@
 #include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
 #include "app/lib/script.h"
+#include "app/lib/screenshot_taker.h"
 #include "app/lib/script_player.h"
 #include "app/lib/trace_writer.h"
 #include "content/game_assets.h"
@@ -36,6 +37,8 @@ int RunHeadless(Options o) {
     auto& in = Input::State();
     in.screenWidth = 1080;
     in.screenHeight = 1920;
+    std::unique_ptr<ScreenshotTaker> shot;
+    if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
 
     PrepareSession(o, false);
     if (script)
@@ -57,6 +60,7 @@ int RunHeadless(Options o) {
         e.Frame(FrameTime);
         Input::EndFrame();
         if (trace) trace->AfterFrame();
+        if (shot) shot->AfterFrame();
         if (player) {
             player->AfterFrame();
             if (player->Failure()) {
@@ -72,5 +76,6 @@ int RunHeadless(Options o) {
     }
     e.Quit();
     if (trace) trace->End();
+    if (shot && !shot->Finish() && status == 0) status = 1;
     return status;
 }

@@ -5,6 +5,7 @@
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
+#include "racer/player.h"
 #include "track/collectible_fx_manager.h"
 #include "ui/shop_item.h"
 #include "ui/sound_manager.h"
@@ -44,7 +45,10 @@ void TraceWriter::Subscribe() {
     });
     _logListener = Log::AddListener([this](const std::string& line) { Write({{"kind", "log"}, {"line", line}}); });
     _sceneListener = Engine::Get().SceneLoaded().AddListener(
-        [this](Scene& s) { Write({{"kind", "scene"}, {"index", s.buildIndex}}); });
+        [this](Scene& s) {
+            _atGoal.clear();
+            Write({{"kind", "scene"}, {"index", s.buildIndex}});
+        });
     _analyticsListener = Analytics::Get().AddListener([this](const json& e) {
         json line = e;
         line["kind"] = "analytics";
@@ -125,6 +129,15 @@ json RaceSnapshot() {
 }  // namespace
 
 void TraceWriter::AfterFrame() {
+    // Each racer crossing the goal, in the order they cross.
+    for (const char* name : {"Wheel_Blue", "Wheel_Red", "Wheel_Orange", "Wheel_Yellow", "Wheel_Purple", "Wheel_Green"}) {
+        GameObject* w = GameObject::Find(name);
+        Player* racer = w && w->transform().Parent() ? w->transform().Parent()->gameObject().GetComponent<Player>() : nullptr;
+        const bool atGoal = racer && racer->GetState() == PlayerState::Goal;
+        if (atGoal && !_atGoal.count(racer)) Write({{"kind", "goal"}, {"wheel", name}});
+        if (atGoal) _atGoal.insert(racer);
+    }
+
     if (Time::time() >= _nextRaceSnapshot) {
         _nextRaceSnapshot = std::floor(Time::time()) + 1;
         if (GameManager::Instance && GameManager::Instance->GetCurrentGameState() == GameState::Play) {

@@ -2,6 +2,7 @@
 // The headless run's JSON-lines trace: one object per line, each with "frame" and "t".
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ private:
     std::string _lastLevelTexts;
     bool _ended = false;
     float _nextRaceSnapshot = 0;
+    std::set<const void*> _atGoal;  // racers at the goal in this scene
     int _prefsListener = 0, _logListener = 0, _sceneListener = 0, _analyticsListener = 0, _hapticsListener = 0;
     int _rankingListener = 0, _multiplierListener = 0, _bonusListener = 0, _bonusArrivedListener = 0;
     int _soundListener = 0, _purchaseListener = 0;

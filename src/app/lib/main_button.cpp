@@ -1,0 +1,21 @@
+#include "app/lib/main_button.h"
+
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+std::optional<Vector2> MainButtonPoint() {
+    for (const std::string name : {"ScreenCTA", "NextButton", "TryAgainButton", "RestartButton"}) {
+        GameObject* g = GameObject::Find(name);
+        if (!g) continue;
+        // The call-to-action takes taps only once the loading cover is gone.
+        if (name == "ScreenCTA" && GameObject::Find("PlayerLoading")) continue;
+        auto* rect = g->GetComponent<RectTransform>();
+        if (!rect) continue;
+        if (auto* s = g->GetComponent<Selectable>(); s && !s->IsInteractable()) continue;
+        return rect->ScreenCenter();
+    }
+    return std::nullopt;
+}

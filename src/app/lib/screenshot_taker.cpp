@@ -1,0 +1,47 @@
+#include "app/lib/screenshot_taker.h"
+
+#include <cstdio>
+
+#include "app/lib/gl_renderer.h"
+#include "platform/app/app_window.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/render/render_backend.h"
+
+ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFrame(o.atFrame) {
+    AppWindow::Settings s;
+    s.offscreen = true;
+    s.width = o.windowWidth;
+    s.height = o.windowHeight;
+    _window = AppWindow::Open(s);
+    const AppWindow::Size px = _window->DrawableSize();
+    InputState& in = Input::State();
+    in.screenWidth = px.width;
+    in.screenHeight = px.height;
+    RenderBackend::Install(MakeGlRenderer());
+    RenderBackend::Current().Resize(px.width, px.height);
+    Engine::Get().draw = [this] {
+        // Frames after the one asked for are of no use to anybody.
+        if (!_written && !_failed) RenderBackend::Current().Draw();
+    };
+}
+
+ScreenshotTaker::~ScreenshotTaker() {
+    Engine::Get().draw = nullptr;
+    RenderBackend::Install(nullptr);
+}
+
+void ScreenshotTaker::AfterFrame() {
+    if (_written || _failed || Engine::Get().frameCount() < _atFrame) return;
+    _written = RenderBackend::Current().SaveScreenshot(_path);
+    _failed = !_written;
+}
+
+bool ScreenshotTaker::Finish() const {
+    if (_failed)
+        std::fprintf(stderr, "downroll: cannot write the screenshot %s\n", _path.c_str());
+    else if (!_written)
+        std::fprintf(stderr, "downroll: the run ended at frame %d, before --at-frame %d; no screenshot\n",
+                     Engine::Get().frameCount(), _atFrame);
+    return _written;
+}

@@ -1,0 +1,79 @@
+#include "app/lib/window_runner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/lib/game_session.h"
+#include "app/lib/gl_renderer.h"
+#include "app/lib/main_button.h"
+#include "devtools/screen_shooter.h"
+#include "platform/app/app_window.h"
+#include "platform/app/display_error.h"
+#include "platform/app/sdl_input.h"
+#include "platform/app/window_loop.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/render/render_backend.h"
+#include "platform/services/haptics.h"
+#include "platform/services/sdl_rumble_haptics.h"
+
+int RunWindow(const Options& o) {
+    AppWindow::Settings settings;
+    settings.width = o.windowWidth;
+    settings.height = o.windowHeight;
+    settings.fullscreen = o.fullscreen;
+    std::unique_ptr<AppWindow> window;
+    try {
+        window = AppWindow::Open(settings);
+    } catch (const DisplayError& e) {
+        std::fprintf(stderr, "downroll: no display available (%s); try ./run sim --autoplay --levels 1-3\n", e.what());
+        return 2;
+    }
+    SdlInput input;
+    input.EnablePads();
+    const AppWindow::Size win = window->WindowSize(), px = window->DrawableSize();
+    // Scenes may lay out against the screen as they load.
+    input.SetScreen(win.width, win.height, px.width, px.height);
+    input.mainButtonPoint = MainButtonPoint;
+
+    const SessionSetup session = PrepareSession(o, true);
+    auto rumble = std::make_unique<SdlRumbleHaptics>();
+    SdlRumbleHaptics& pads = *rumble;
+    Haptics::Install(std::move(rumble));
+    SdlAudioBackend* sound = nullptr;
+    if (auto device = SdlAudioBackend::Open()) {
+        sound = device.get();
+        AudioBackend::Install(std::move(device));
+    }
+    RenderBackend::Install(MakeGlRenderer());
+    RenderBackend::Current().Resize(px.width, px.height);
+    Engine& e = Engine::Get();
+    e.draw = [] { RenderBackend::Current().Draw(); };
+    ScreenShooter::Capture = [dir = session.dataDir / "screenshots"](const std::string& name) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        RenderBackend::Current().SaveScreenshot((dir / name).string());
+    };
+
+    WindowLoop loop(*window, input);
+    loop.pauseOnFocusLoss = o.pauseOnFocusLoss;
+    loop.onPause = [sound](bool paused) {
+        if (sound) sound->SetPaused(paused);
+    };
+    loop.beforeFrame = [&pads] { pads.Tick(); };
+    loop.onResize = [](int w, int h) { RenderBackend::Current().Resize(w, h); };
+    loop.redraw = [] { RenderBackend::Current().Draw(); };
+    loop.Run();
+
+    e.Quit();
+    // Down in reverse: nothing may draw, sound or rumble once its device is gone.
+    ScreenShooter::Capture = nullptr;
+    e.draw = nullptr;
+    RenderBackend::Install(nullptr);
+    AudioBackend::Install(nullptr);
+    Haptics::Install(nullptr);
+    return 0;
+}
