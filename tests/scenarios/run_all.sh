@@ -24,6 +24,19 @@ for script in "$here"/*.json; do
         echo "scenario $name: FAILED"; failed=$((failed + 1))
     fi
 done
+# The same seed and script give the same trace.
+for run in a b; do
+    mkdir -p "$work/repeat-$run"
+    "$bin" --headless --data-dir "$work/repeat-$run" --script "$here/level_cycle.json" \
+        --trace "$work/repeat-$run/trace.jsonl" >/dev/null 2>&1
+done
+if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-b/trace.jsonl"; then
+    echo "scenario reproducible: passed"; passed=$((passed + 1))
+else
+    diff "$work/repeat-a/trace.jsonl" "$work/repeat-b/trace.jsonl" | head -n 5
+    echo "scenario reproducible: FAILED"; failed=$((failed + 1))
+fi
+
 # The whole campaign, played by the autopilot: every level must end in a win or a fail.
 levels=$(grep -o '"level_[0-9]*\.json"' "$here/../../assets/levels/campaign.json" | wc -l)
 if "$bin" --headless --autoplay --levels "1-$levels" --report "$work/campaign.json" >"$work/campaign.txt" 2>&1; then
