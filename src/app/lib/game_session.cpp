@@ -1,9 +1,12 @@
 #include "app/lib/game_session.h"
 
 #include "content/game_assets.h"
+#include "devtools/screen_shooter.h"
+#include "platform/render/render_backend.h"
 #include "content/game_scenes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/services/analytics.h"
 #include "platform/services/data_folder.h"
@@ -35,6 +38,13 @@ SessionSetup PrepareSession(const Options& o, bool withWindow) {
     Application::SetDevelopmentBuild(o.dev || o.editor);
     Application::SetEditor(o.editor);
     Random::InitState(o.seed);
+    // The editor's screenshot key writes into the data folder.
+    ScreenShooter::Capture = [dir = s.dataDir / "screenshots"](const std::string& name) {
+        std::error_code ignored;
+        std::filesystem::create_directories(dir, ignored);
+        if (!RenderBackend::Current().SaveScreenshot((dir / name).string()))
+            Log::Warning("screenshot " + (dir / name).string() + " could not be written");
+    };
     Engine& e = Engine::Get();
     e.SetSceneList(GameScenes());
     InstallGameSystems();
