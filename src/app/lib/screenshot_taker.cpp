@@ -4,6 +4,7 @@
 
 #include "app/lib/gl_renderer.h"
 #include "platform/app/app_window.h"
+#include "platform/app/display_error.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/render/render_backend.h"
@@ -13,7 +14,11 @@ ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFra
     s.offscreen = true;
     s.width = o.windowWidth;
     s.height = o.windowHeight;
-    _window = AppWindow::Open(s);
+    try {
+        _window = AppWindow::Open(s);
+    } catch (const DisplayError& e) {
+        throw DisplayError(std::string("no offscreen GL context for --screenshot: ") + e.what());
+    }
     const AppWindow::Size px = _window->DrawableSize();
     InputState& in = Input::State();
     in.screenWidth = px.width;

@@ -1,13 +1,11 @@
 #include "app/lib/window_runner.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "app/lib/game_session.h"
 #include "app/lib/gl_renderer.h"
 #include "app/lib/main_button.h"
-#include "devtools/screen_shooter.h"
 #include "platform/app/app_window.h"
 #include "platform/app/display_error.h"
 #include "platform/app/sdl_input.h"
@@ -39,7 +37,7 @@ int RunWindow(const Options& o) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
-    const SessionSetup session = PrepareSession(o, true);
+    PrepareSession(o, true);
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
@@ -52,11 +50,6 @@ int RunWindow(const Options& o) {
     RenderBackend::Current().Resize(px.width, px.height);
     Engine& e = Engine::Get();
     e.draw = [] { RenderBackend::Current().Draw(); };
-    ScreenShooter::Capture = [dir = session.dataDir / "screenshots"](const std::string& name) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        RenderBackend::Current().SaveScreenshot((dir / name).string());
-    };
 
     WindowLoop loop(*window, input);
     loop.pauseOnFocusLoss = o.pauseOnFocusLoss;
@@ -70,7 +63,6 @@ int RunWindow(const Options& o) {
 
     e.Quit();
     // Down in reverse: nothing may draw, sound or rumble once its device is gone.
-    ScreenShooter::Capture = nullptr;
     e.draw = nullptr;
     RenderBackend::Install(nullptr);
     AudioBackend::Install(nullptr);

@@ -50,10 +50,18 @@ std::unique_ptr<AppWindow> AppWindow::Open(const Settings& s) {
     if (s.offscreen) {
         // Chosen outright: without it SDL first tries X11 and Wayland and complains about both.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    } else if (!driverChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
-        throw DisplayError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    } else if (!driverChosen) {
+        const bool x11 = Set("DISPLAY"), wayland = Set("WAYLAND_DISPLAY");
+        if (!x11 && !wayland) throw DisplayError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        // With only one of them, ask for that one: probing the other only prints complaints.
+        if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DisplayError(SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        std::string why = SDL_GetError();
+        if (display && !driverChosen) why += std::string(" on DISPLAY ") + display;
+        throw DisplayError(why);
+    }
     std::unique_ptr<AppWindow> win(new AppWindow());
     win->_offscreen = s.offscreen;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
