@@ -12,6 +12,8 @@ void BotInput::SetTarget() { _target = Random::Range(-limit, limit); }
 void BotInput::LateUpdate() {
     if (GameManager::Instance->GetCurrentGameState() != GameState::Play || !PlayerObject->CanRoll()) return;
     if (Random::Range(0.0f, 100.0f) < 1) SetTarget();
-    const Vector3 p = Wheel->transform().Position();
-    if (p.z != _target) Wheel->MovePosition({p.x, p.y, p.z + (_target - p.z) / 100});
+    // Through the transform, like the height keeper's hold, so neither move undoes the other.
+    Transform& wheel = Wheel->transform();
+    const Vector3 p = wheel.Position();
+    if (p.z != _target) wheel.SetPosition({p.x, p.y, p.z + (_target - p.z) / 100});
 }

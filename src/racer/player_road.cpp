@@ -28,7 +28,10 @@ void PlayerRoad::FixedUpdate() {
     if (!PlayerObject->IsPlayer) return;
     const Vector3 v = Wheel->Velocity();
     Wheel->SetVelocity({v.x, v.y, 0});
-    const Vector3 p = Wheel->Position();
-    const float z = Wheel->transform().Position().z;
-    Wheel->MovePosition({p.x, p.y, p.z + (_targetZ - z) / 10});
+    // Through the transform, which the step hands to the body: the height keeper moves this
+    // wheel in the same phase, and each keeps what the other did (two position moves would
+    // leave only the last one).
+    Transform& wheel = Wheel->transform();
+    const Vector3 p = wheel.Position();
+    wheel.SetPosition({p.x, p.y, p.z + (_targetZ - p.z) / 10});
 }
