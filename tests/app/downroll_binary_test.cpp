@@ -71,7 +71,8 @@ class ScreenshotTest : public DownrollBinaryTest, public ::testing::WithParamInt
 TEST_P(ScreenshotTest, WritesTheFrameAskedForAtTheScreenSize) {
     const ShotCase& c = GetParam();
     const fs::path shot = dir / "shot.png";
-    const Outcome r = Downroll(NoDisplay, "--headless " + c.args + " --screenshot '" + shot.string() + "' --at-frame 30");
+    const Outcome r =
+        Downroll(NoDisplay, "--headless " + c.args + " --screenshot '" + shot.string() + "' --at-frame 30");
     if (r.status == 2 && r.err.find("no offscreen GL context") != std::string::npos)
         GTEST_SKIP() << "this machine gives the offscreen driver no GL context: " << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

@@ -123,3 +123,10 @@ AppWindow::Size AppWindow::DrawableSize() const {
 }
 
 std::uint32_t AppWindow::Id() const { return SDL_GetWindowID(_window); }
+
+int AppWindow::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 60;
+    return mode.refresh_rate;
+}

@@ -38,6 +38,8 @@ public:
     // What the swap waits for; None means the loop must pace itself.
     SwapSync Sync() const { return _sync; }
     bool Offscreen() const { return _offscreen; }
+    // Of the display the window is on; 60 when the display does not say.
+    int RefreshRate() const;
     std::uint32_t Id() const;
     SDL_Window* Handle() const { return _window; }
 

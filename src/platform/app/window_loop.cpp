@@ -13,8 +13,7 @@
 
 namespace {
 constexpr int DefaultFrameRate = 60;
-constexpr double NoScreenIsThisFast = 1.0 / 400;  // seconds: a waiting swap never returns sooner
-constexpr int FastFramesToDistrust = 30;
+constexpr double GuardAboveRefresh = 1.15;
 }  // namespace
 
 WindowLoop::WindowLoop(AppWindow& window, SdlInput& input) : _window(window), _input(input) {}
@@ -99,14 +98,13 @@ bool WindowLoop::Step() {
 }
 
 void WindowLoop::Pace(Clock::time_point frameStart) {
-    const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
-    if (_window.Sync() != AppWindow::SwapSync::None && _fastFrames < FastFramesToDistrust) {
-        // Some drivers accept a swap interval and ignore it; after enough frames faster than
-        // any screen, pace by hand.
-        _fastFrames = took < NoScreenIsThisFast ? _fastFrames + 1 : 0;
-        if (!_minimised) return;
+    const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : DefaultFrameRate;
+    double fps = target;
+    if (_window.Sync() != AppWindow::SwapSync::None && !_minimised) {
+        // The swap waits for the screen. Some drivers accept a swap interval and ignore it, so
+        // hold frames a little above the screen's rate too: where the swap does wait, this never sleeps.
+        fps = std::max(target, _window.RefreshRate()) * GuardAboveRefresh;
     }
-    const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : DefaultFrameRate;
-    const auto until = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    std::this_thread::sleep_until(until);
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(frameStart + period);
 }

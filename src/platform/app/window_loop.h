@@ -38,6 +38,4 @@ private:
     bool _focused = true, _minimised = false, _paused = false, _quit = false;
     Clock::time_point _last;
     bool _started = false;
-    // Frames that came faster than any screen refreshes, though the swap was meant to wait.
-    int _fastFrames = 0;
 };
