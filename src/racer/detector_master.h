@@ -1,6 +1,8 @@
 #pragma once
 // The landing hub: turns probe contacts after air time into landings, fires the player's
 // automatic jump after take-off, and gives a slow player a boost on a downslope.
+#include <limits>
+
 #include "platform/engine/component.h"
 
 class DebugVariablesSO;
@@ -24,5 +26,5 @@ private:
     float _lastTrigger = 0;
     float _lastDownslope = 0;
     bool _jumped = false;
-    float _lastBadLanding = 0;
+    float _lastBadLanding = -std::numeric_limits<float>::infinity();  // none yet: no jump is held back
 };

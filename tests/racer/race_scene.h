@@ -83,6 +83,7 @@ protected:
     bool tutorial = false;
     int bricks = 8;
     Vector3 wallAt{60, 0, 0};
+    float bootFrame = 1.0f / 60;  // 1/16 keeps the clock exact in binary
     std::function<void(Transform& level)> extras;
 
     void SetUp() override {
@@ -106,7 +107,8 @@ protected:
 
     // Boots the bootstrap scene, which loads the race; then sets clear tuning values.
     void BootRace() {
-        Boot();
+        Engine::Get().Boot(0);
+        Frames(3, bootFrame);
         ASSERT_NE(GameObject::Find("Wheel_Blue"), nullptr) << "the race scene did not load";
         DebugVariablesSO& t = Tuning();
         t.SetDEBUG_MaxSpeed(20);
