@@ -7,7 +7,8 @@
 #include "platform/ui/selectable.h"
 
 std::optional<Vector2> MainButtonPoint() {
-    for (const std::string name : {"ScreenCTA", "NextButton", "TryAgainButton", "RestartButton"}) {
+    // Not the restart button: a second Enter during a race must not throw the race away.
+    for (const std::string name : {"ScreenCTA", "NextButton", "TryAgainButton"}) {
         GameObject* g = GameObject::Find(name);
         if (!g) continue;
         // The call-to-action takes taps only once the loading cover is gone.

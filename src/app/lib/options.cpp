@@ -32,7 +32,11 @@ const char* UsageText() {
            "  --report FILE     with --autoplay: the results as JSON\n"
            "  --script FILE     play a JSON script (docs/scripting.md)\n"
            "  --trace FILE      write a JSON-lines trace of the run\n"
-           "  --seconds S       headless run length in game seconds when no script ends it\n";
+           "  --seconds S       headless run length in game seconds when no script ends it\n"
+           "  --screenshot FILE --at-frame N   draw offscreen and write frame N as a PNG\n"
+           "  --window WxH      window size (default 540x960, portrait)\n"
+           "  --fullscreen      desktop fullscreen (F11 toggles)\n"
+           "  --no-pause-on-focus-loss   keep running when the window loses focus\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
