@@ -9,8 +9,6 @@ void Transform::Touch() {
     for (Transform* c : _children) c->Touch();
 }
 
-unsigned Transform::Version() const { return _version; }
-
 void Transform::SetLocalPosition(Vector3 p) {
     _localPosition = p;
     Touch();
@@ -85,6 +83,7 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
     Scene* previousScene = _gameObject.GetScene();
     const bool wasActive = _gameObject.ActiveInHierarchy();
     DetachFromParent();
+    ++_hierarchyVersion;
     _parent = parent;
     if (parent) parent->_children.push_back(this);
     if (worldStays) {

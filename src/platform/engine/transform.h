@@ -50,7 +50,10 @@ public:
 
     // Bumped whenever this transform or an ancestor moves; lets followers (colliders,
     // renderers) skip work when nothing changed.
-    unsigned Version() const;
+    unsigned Version() const { return _version; }
+    // Bumped whenever any transform anywhere takes another parent; lets lookups up the
+    // hierarchy (a collider's body) be kept until the tree changes.
+    static unsigned HierarchyVersion() { return _hierarchyVersion; }
 
 private:
     friend class GameObject;
@@ -66,4 +69,5 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     unsigned _version = 0;
+    static inline unsigned _hierarchyVersion = 0;
 };

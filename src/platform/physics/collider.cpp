@@ -16,9 +16,15 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    for (const Transform* t = &transform(); t; t = t->Parent())
-        if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
-    return nullptr;
+    // Every event and ray asks, and the walk up costs a type test per component.
+    if (_bodyHierarchy == Transform::HierarchyVersion() && _bodyGeneration == Rigidbody::_generation &&
+        (!_body || _body->IsAlive()))
+        return _body;
+    _body = nullptr;
+    for (const Transform* t = &transform(); t && !_body; t = t->Parent()) _body = t->gameObject().GetComponent<Rigidbody>();
+    _bodyHierarchy = Transform::HierarchyVersion();
+    _bodyGeneration = Rigidbody::_generation;
+    return _body;
 }
 
 void Collider::OnEnable() {

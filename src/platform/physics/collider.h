@@ -64,4 +64,7 @@ private:
     std::shared_ptr<PhysicsWorld> _world;  // the world joined, kept alive while in it
     ColliderRecord* _record = nullptr;
     std::uint32_t _serial;
+    // The body last found, kept while no transform took another parent and no body came or went.
+    mutable Rigidbody* _body = nullptr;
+    mutable unsigned _bodyHierarchy = ~0u, _bodyGeneration = ~0u;
 };

@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_overlap.h"
 
 namespace {
 // Collision filter groups. Triggers take part in no broadphase pair at all: their overlaps
@@ -136,6 +137,8 @@ struct ColliderRecord {
     BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
     unsigned version = 0;  // of the transform, as last seen (at first, as it joined)
     bool moved = false;    // its transform changed since it joined: it follows a moving one
+    // The hierarchy and the bodies as they were when its place was last worked out.
+    unsigned placedHierarchy = ~0u, placedGeneration = ~0u;
 };
 
 struct BodyRecord {
@@ -265,6 +268,12 @@ struct PhysicsWorld::Impl {
         Collider* a;
         Collider* b;
     };
+    struct Found {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool operator<(const Found& o) const { return key < o.key; }
+    };
 
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
@@ -280,6 +289,11 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pendingExits; // of colliders that left while callbacks were under way
     Vector3 gravity{0, 0, 0};
     long long steps = 0;
+    // Working lists of a step, kept to spare their allocations.
+    std::vector<const btCollisionObject*> candidates;
+    std::vector<Found> overlaps, touches;
+    std::vector<Pair> next;
+    std::vector<Event> events;
 
     Impl() {
         gContactAddedCallback = ContactAdded;
@@ -415,16 +429,15 @@ struct PhysicsWorld::Impl {
         BodyRecord* attached;  // nearest body on this object or above
     };
 
-    static Placement Place(const ColliderRecord& rec) {
+    static Placement Place(ColliderRecord& rec) {
         const Collider& c = *rec.collider;
         Placement p{Role::Static, nullptr, nullptr};
-        for (const Transform* t = &c.transform(); t; t = t->Parent()) {
-            if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) {
-                p.attached = rb->_record;
-                if (t == &c.transform()) p.own = rb->_record;
-                break;
-            }
+        if (Rigidbody* rb = c.AttachedRigidbody()) {
+            p.attached = rb->_record;
+            if (&rb->gameObject() == &c.gameObject()) p.own = rb->_record;
         }
+        rec.placedHierarchy = Transform::HierarchyVersion();
+        rec.placedGeneration = Rigidbody::_generation;
         if (c.isTrigger)
             p.role = Role::Sensor;
         else if (p.own && rec.geometry.kind != Collider::Geometry::Kind::Mesh)
@@ -482,7 +495,10 @@ struct PhysicsWorld::Impl {
             scale = t.LossyScale();
             if (scale != rec.scale) rebuild = true;
         }
-        if (structure || rebuild || poseChanged) {
+        // Its body changes only with the hierarchy or the bodies around it.
+        const bool replace = structure || rebuild || rec.placedHierarchy != Transform::HierarchyVersion() ||
+                             rec.placedGeneration != Rigidbody::_generation;
+        if (replace) {
             if (rebuild) rec.geometry = g;
             const Placement at = Place(rec);
             rec.attached = at.attached;
@@ -491,15 +507,16 @@ struct PhysicsWorld::Impl {
                 Teardown(rec);
                 rec.geometry = g;
                 Build(rec, at, scale);
-            } else if (poseChanged && rec.object) {
-                const btTransform pose = ColliderPose(c, rec.geometry);
-                if (!(pose == rec.object->getWorldTransform())) {
-                    rec.object->setWorldTransform(pose);
-                    world.updateSingleAabb(rec.object.get());
-                }
             }
-            rec.version = v;
         }
+        if (poseChanged && !rebuild && rec.object) {
+            const btTransform pose = ColliderPose(c, rec.geometry);
+            if (!(pose == rec.object->getWorldTransform())) {
+                rec.object->setWorldTransform(pose);
+                world.updateSingleAabb(rec.object.get());
+            }
+        }
+        rec.version = v;
         if (!(c.material == rec.material)) ApplySurface(rec);
     }
 
@@ -704,7 +721,7 @@ struct PhysicsWorld::Impl {
         }
 
         Sync();  // colliders under moved bodies, or moved by code, take their new poses
-        std::vector<Event> events = Contacts();
+        Contacts();
         Deliver(events);
     }
 
@@ -728,21 +745,23 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    struct Found {
-        std::uint64_t key;
-        Collider* a;
-        Collider* b;
-        bool operator<(const Found& o) const { return key < o.key; }
-    };
-
     static void Add(std::vector<Found>& out, Collider* x, Collider* y) {
         if (!x || !y || x == y) return;
         if (x->Serial() > y->Serial()) std::swap(x, y);
         out.push_back({Key(x, y), x, y});
     }
 
-    // Overlaps of one moving thing (a body, or a trigger or collider that follows a moving
-    // transform) with triggers, and for a trigger also with static colliders.
+    // Which pairs a moving thing (a body, or a trigger or collider that follows a moving
+    // transform) is tested in: a body with triggers, a collider with triggers, and a
+    // trigger also with static colliders; never two things of the same body.
+    static bool Wanted(const BodyRecord* selfBody, const ColliderRecord* selfRec, const ColliderRecord& other) {
+        if (selfBody) return other.role == Role::Sensor && other.attached != selfBody;
+        if (other.role != Role::Sensor && selfRec->role != Role::Sensor) return false;
+        return !(selfRec->attached && other.attached == selfRec->attached);
+    }
+
+    // Bullet's own answer for one pair, for the shapes and the close calls the closed-form
+    // tests leave open.
     struct OverlapQuery : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* self;
         const BodyRecord* selfBody;       // the query is a body's
@@ -751,15 +770,6 @@ struct PhysicsWorld::Impl {
 
         OverlapQuery(const btCollisionObject* s, const BodyRecord* b, const ColliderRecord* r, std::vector<Found>& o)
             : self(s), selfBody(b), selfRec(r), out(o) {}
-
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (obj->getUserIndex() != KindCollider) return false;  // bodies find their own overlaps
-            const auto* other = static_cast<const ColliderRecord*>(obj->getUserPointer());
-            if (selfBody) return other->role == Role::Sensor && other->attached != selfBody;
-            if (other->role != Role::Sensor && selfRec->role != Role::Sensor) return false;
-            return !(selfRec->attached && other->attached == selfRec->attached);
-        }
 
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
@@ -774,25 +784,144 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    std::vector<Event> Contacts() {
-        std::vector<Found> overlaps;
-        for (auto& br : bodies) {
-            if (!br->inWorld || br->parts.empty()) continue;
-            OverlapQuery q(br->body.get(), br.get(), nullptr, overlaps);
-            world.contactTest(br->body.get(), q);
+    // A shape as the closed-form tests take it.
+    struct Solid {
+        enum class Kind { Sphere, Box, Mesh, Other };
+        Kind kind = Kind::Other;
+        ShapeOverlap::Sphere sphere;
+        ShapeOverlap::Box box;
+    };
+
+    static Solid SolidOf(const btCollisionShape* shape, const btTransform& pose) {
+        Solid s;
+        switch (shape->getShapeType()) {
+            case SPHERE_SHAPE_PROXYTYPE:
+                s.kind = Solid::Kind::Sphere;
+                s.sphere.center = Vec(pose.getOrigin());
+                s.sphere.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+                break;
+            case BOX_SHAPE_PROXYTYPE: {
+                const auto* box = static_cast<const btBoxShape*>(shape);
+                s.kind = Solid::Kind::Box;
+                s.box.center = Vec(pose.getOrigin());
+                for (int i = 0; i < 3; ++i) s.box.axes[i] = Vec(pose.getBasis().getColumn(i));
+                s.box.half = Vec(box->getHalfExtentsWithMargin());
+                s.box.margin = box->getMargin();
+                break;
+            }
+            case TRIANGLE_MESH_SHAPE_PROXYTYPE: s.kind = Solid::Kind::Mesh; break;
+            default: break;
         }
-        for (auto& rec : colliders) {
-            if (!rec->object || !(rec->attached || rec->moved)) continue;
-            OverlapQuery q(rec->object.get(), nullptr, rec.get(), overlaps);
-            world.contactTest(rec->object.get(), q);
+        return s;
+    }
+
+    using Verdict = ShapeOverlap::Verdict;
+
+    // The mesh's triangles near a sphere or a box, in the mesh's own frame.
+    struct TriangleScan : btTriangleCallback {
+        const Solid& self;
+        float margin;
+        Verdict verdict = Verdict::Apart;
+        TriangleScan(const Solid& s, float m) : self(s), margin(m) {}
+        void processTriangle(btVector3* v, int, int) override {
+            if (verdict == Verdict::Overlap) return;
+            const ShapeOverlap::Triangle t{Vec(v[0]), Vec(v[1]), Vec(v[2]), margin};
+            const Verdict r = self.kind == Solid::Kind::Sphere ? ShapeOverlap::Test(self.sphere, t)
+                                                               : ShapeOverlap::Test(self.box, t);
+            if (r != Verdict::Apart) verdict = r;
         }
+    };
+
+    static Verdict AgainstMesh(const Solid& convex, const btCollisionObject& meshObject) {
+        const auto* mesh = static_cast<const btBvhTriangleMeshShape*>(meshObject.getCollisionShape());
+        const btTransform& pose = meshObject.getWorldTransform();
+        const float margin = mesh->getMargin();
+        Solid local = convex;
+        Vector3 reach;
+        if (convex.kind == Solid::Kind::Sphere) {
+            local.sphere.center = Vec(pose.invXform(Bt(convex.sphere.center)));
+            reach = Vector3(convex.sphere.radius);
+        } else {
+            local.box.center = Vec(pose.invXform(Bt(convex.box.center)));
+            const btMatrix3x3 back = pose.getBasis().transpose();
+            reach = Vector3(0);
+            for (int i = 0; i < 3; ++i) {
+                local.box.axes[i] = Vec(back * Bt(convex.box.axes[i]));
+                reach += glm::abs(local.box.axes[i]) * convex.box.half[i];
+            }
+            reach += margin;
+        }
+        reach += static_cast<float>(ShapeOverlap::Band);
+        const Vector3 centre = convex.kind == Solid::Kind::Sphere ? local.sphere.center : local.box.center;
+        TriangleScan scan(local, margin);
+        mesh->processAllTriangles(&scan, Bt(centre - reach), Bt(centre + reach));
+        return scan.verdict;
+    }
+
+    static Verdict Between(const Solid& self, const btCollisionObject& other) {
+        using K = Solid::Kind;
+        if (self.kind == K::Other) return Verdict::Unsure;
+        const Solid them = SolidOf(other.getCollisionShape(), other.getWorldTransform());
+        if (them.kind == K::Mesh) return self.kind == K::Mesh ? Verdict::Unsure : AgainstMesh(self, other);
+        if (them.kind == K::Other || self.kind == K::Mesh) return Verdict::Unsure;  // a moving mesh is rare
+        if (self.kind == K::Sphere)
+            return them.kind == K::Sphere ? ShapeOverlap::Test(self.sphere, them.sphere)
+                                          : ShapeOverlap::Test(self.sphere, them.box);
+        return them.kind == K::Sphere ? ShapeOverlap::Test(them.sphere, self.box) : ShapeOverlap::Test(self.box, them.box);
+    }
+
+    struct Candidates : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*>& out;
+        explicit Candidates(std::vector<const btCollisionObject*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == KindCollider) out.push_back(o);  // bodies find their own overlaps
+            return true;
+        }
+    };
+
+    // The broadphase finds what the thing's box meets; the pairs are then decided in closed
+    // form where the shapes allow it, and by Bullet otherwise.
+    void Query(btCollisionObject& selfObject, const BodyRecord* selfBody, const ColliderRecord* selfRec) {
+        btVector3 lo, hi;
+        selfObject.getCollisionShape()->getAabb(selfObject.getWorldTransform(), lo, hi);
+        candidates.clear();
+        Candidates found(candidates);
+        broadphase.aabbTest(lo, hi, found);
+        if (candidates.empty()) return;
+        const Solid self = SolidOf(selfObject.getCollisionShape(), selfObject.getWorldTransform());
+        for (const btCollisionObject* o : candidates) {
+            if (o == &selfObject) continue;
+            const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
+            if (!Wanted(selfBody, selfRec, other)) continue;
+            switch (Between(self, *o)) {
+                case Verdict::Apart: break;
+                case Verdict::Overlap:
+                    // Only a single-shape body gets here: its one part.
+                    Add(overlaps, selfBody ? selfBody->parts.front()->collider : selfRec->collider, other.collider);
+                    break;
+                case Verdict::Unsure: {
+                    OverlapQuery q(&selfObject, selfBody, selfRec, overlaps);
+                    world.contactPairTest(&selfObject, const_cast<btCollisionObject*>(o), q);
+                    break;
+                }
+            }
+        }
+    }
+
+    void Contacts() {
+        overlaps.clear();
+        for (auto& br : bodies)
+            if (br->inWorld && !br->parts.empty()) Query(*br->body, br.get(), nullptr);
+        for (auto& rec : colliders)
+            if (rec->object && (rec->attached || rec->moved)) Query(*rec->object, nullptr, rec.get());
         std::sort(overlaps.begin(), overlaps.end());
         overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
                                    [](const Found& x, const Found& y) { return x.key == y.key; }),
                        overlaps.end());
 
-        std::vector<Event> events;
-        std::vector<Pair> next;
+        events.clear();
+        next.clear();
         size_t i = 0, j = 0;
         while (i < pairs.size() || j < overlaps.size()) {
             if (j == overlaps.size() || (i < pairs.size() && pairs[i].key < overlaps[j].key)) {
@@ -809,9 +938,9 @@ struct PhysicsWorld::Impl {
                 ++j;
             }
         }
-        pairs = std::move(next);
+        std::swap(pairs, next);
 
-        std::vector<Found> touches;
+        touches.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int m = 0; m < manifolds; ++m) {
             const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -828,7 +957,6 @@ struct PhysicsWorld::Impl {
         for (const Found& f : touches) events.push_back({f.key, EventKind::Collision, f.a, f.b});
 
         std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
-        return events;
     }
 
     Pair* FindPair(std::uint64_t key) {

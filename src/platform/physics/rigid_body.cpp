@@ -12,7 +12,7 @@ Vector3 Unfrozen(Vector3 v, RigidbodyConstraints c, RigidbodyConstraints x, Rigi
 }
 }  // namespace
 
-Rigidbody::Rigidbody() : _serial(++lastSerial) {}
+Rigidbody::Rigidbody() : _serial(++lastSerial) { ++_generation; }
 
 Rigidbody::~Rigidbody() {
     // Only when the engine drops its objects without hooks (Engine::Reset).
@@ -27,6 +27,10 @@ void Rigidbody::OnEnable() {
 void Rigidbody::OnDisable() {
     if (auto world = std::move(_world)) world->Leave(*this);
 }
+
+// A switched-off body leaves no trace in the world when it goes: the colliders under it
+// hear of it here.
+void Rigidbody::OnDestroy() { ++_generation; }
 
 void Rigidbody::SetKinematic(bool kinematic) {
     if (_kinematic == kinematic) return;

@@ -78,9 +78,13 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;
+    friend class Collider;
+    // Bumped whenever a body appears or goes, so colliders may keep the body they found.
+    static inline unsigned _generation = 0;
     std::shared_ptr<PhysicsWorld> _world;  // the world joined, kept alive while in it
     BodyRecord* _record = nullptr;
     std::uint32_t _serial;
