@@ -52,6 +52,7 @@ TEST_P(BotCapTest, LevelOrAheadTheCapFallsATenthPerUnitOfLead) {
     const Vector3 v = DriveStep("Red", {-1, 0, 0});
     EXPECT_FLOAT_EQ(Roll("Red").CurrentMaxVelocity(), c.cap);
     EXPECT_EQ(v, Vector3(-1, 0, 0)) << "no pull for a bot that is not behind";
+    EXPECT_EQ(DriveStep("Red", {25, 0, 0}).x, c.cap) << "its speed is held at the cap";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BotCapTest,
@@ -62,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotCapTest,
 
 TEST_F(PlayerRollTest, ABotBehindIsPulledByTheGapAndKeepsItsCap) {
     Race();
+    Tuning().SetDEBUG_MaxSpeedBot(15);
+    Roll("Red").FixedUpdate();
+    EXPECT_EQ(Roll("Red").CurrentMaxVelocity(), racer_settings::MaxVelocity) << "never level yet: the authored cap";
+    Tuning().SetDEBUG_MaxSpeedBot(20);
     Place("Blue", {50, racer_settings::WheelRadius, 0});
     Place("Red", {55, racer_settings::WheelRadius, -1.7f});
     DriveStep("Red", {0, 0, 0});
@@ -299,6 +304,10 @@ TEST_F(PlayerRollTest, RespawnPutsTheBotBehindAndAboveThePlayerAtRest) {
     EXPECT_EQ(bot.AngularVelocity(), Vector3(0));
     EXPECT_EQ(bot.constraints, RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY)
         << "the authored constraints come back";
+    const Vector3 angles = bot.transform().LocalEulerAngles();
+    EXPECT_NEAR(angles.x, 270, 1e-3f) << "axle back along -z: -90 degrees";
+    EXPECT_NEAR(angles.y, 0, 1e-3f);
+    EXPECT_NEAR(angles.z, 0, 1e-3f);
 }
 
 TEST_F(PlayerRollTest, TheFinishBrakeTakesEightPercentAStepAndStopsAtATenth) {

@@ -150,6 +150,10 @@ TEST_P(WinCheckTest, AtTheGoalTheWinComesOnceSlowEnough) {
     Wheel().SetVelocity({vx, 0, 0});
     Racer().Update();
     EXPECT_EQ(State(), wins ? GameState::Win : GameState::Play);
+    if (!wins) return;
+    Wheel().SetVelocity({3, 0, 0});
+    Racer().Update();
+    EXPECT_EQ(Wheel().Velocity().x, 3) << "after a win the wheel keeps its speed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WinCheckTest,
