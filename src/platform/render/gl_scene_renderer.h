@@ -1,0 +1,54 @@
+#pragma once
+// The 3D part of a frame: lit meshes (one directional light, hemisphere ambient, emission,
+// distance fog), the sky gradient behind them, and blended meshes with their alpha. Meshes
+// are flat-shaded: their normals are per face already, so lighting per vertex is per face.
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "platform/engine/math.h"
+#include "platform/render/render_list.h"
+
+class Camera;
+class GlMeshCache;
+class GlShader;
+
+class GlSceneRenderer {
+public:
+    explicit GlSceneRenderer(GlMeshCache& cache);
+    ~GlSceneRenderer();
+    GlSceneRenderer(const GlSceneRenderer&) = delete;
+    GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+    // Frame-wide state from the camera, the sun and RenderSettings.
+    void Begin(const Camera& camera);
+    void DrawOpaque(const RenderList& list);
+    // Fills only what no opaque mesh covered, so it costs nothing behind the track.
+    void DrawSky();
+    // Each blended mesh writes its own depth first, so only its front surface blends.
+    void DrawBlended(const RenderList& list);
+
+    const Matrix4& View() const { return _view; }
+    const Matrix4& Projection() const { return _projection; }
+    int DrawCalls() const { return _drawCalls; }
+
+private:
+    struct MeshUniforms {
+        GLint viewProj, view, model, normalMatrix, color, emission, unlit;
+        GLint lightDir, lightColor, ambientSky, ambientGround, fogColor, fogDensity;
+    };
+    void DrawItem(const RenderList::Item& item);
+
+    GlMeshCache& _cache;
+    std::unique_ptr<GlShader> _mesh, _sky;
+    MeshUniforms _u{};
+    GLint _skyRight = -1, _skyUp = -1, _skyForward = -1, _skyTop = -1, _skyBottom = -1, _skyBelow = -1,
+          _skySunDir = -1, _skySunColor = -1;
+    GLuint _emptyVao = 0;
+    Matrix4 _view{1}, _projection{1};
+    Vector3 _camRight{1, 0, 0}, _camUp{0, 1, 0}, _camForward{0, 0, 1};
+    Vector3 _sunDir{0, 1, 0};
+    Color _sunColor{0, 0, 0, 1};
+    bool _frontCW = true;
+    int _drawCalls = 0;
+};

@@ -1,0 +1,386 @@
+// Real frames through Mesa on the SDL offscreen driver: no display needed. Checks the pixels
+// that matter instead of whole golden images.
+#include <epoxy/gl.h>
+// epoxy before any SDL GL header
+#include <SDL2/SDL.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_render_backend.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+namespace {
+constexpr int Width = 216, Height = 384;  // a fifth of the reference canvas
+
+struct Rgb {
+    int r, g, b;
+};
+
+// One offscreen window and GL context for the whole program, as the app would make them.
+class OffscreenContext {
+public:
+    static OffscreenContext& Get() {
+        static OffscreenContext context;
+        return context;
+    }
+    bool Ok() const { return _context != nullptr; }
+    const std::string& Error() const { return _error; }
+
+private:
+    OffscreenContext() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            _error = std::string("SDL_Init(video) with the offscreen driver failed: ") + SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        _window = SDL_CreateWindow("render test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!_window) {
+            _error = std::string("SDL_CreateWindow(offscreen, OpenGL) failed: ") + SDL_GetError();
+            return;
+        }
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) _error = std::string("SDL_GL_CreateContext(3.3 core) failed: ") + SDL_GetError();
+    }
+    // Left to the process's end: Mesa does not like being torn down from static destructors.
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    std::string _error;
+};
+
+class GlRenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(OffscreenContext::Get().Ok()) << OffscreenContext::Get().Error();
+        Input::State() = InputState{};
+        Input::State().screenWidth = Width;
+        Input::State().screenHeight = Height;
+        RenderSettings::Reset();
+        backend = std::make_unique<GlRenderBackend>();
+        backend->Resize(Width, Height);
+    }
+    void TearDown() override {
+        backend.reset();
+        EngineTest::TearDown();
+    }
+
+    // At the origin looking down the track (+X), with a sun over the right shoulder.
+    Camera& Scene() {
+        GameObject& cam = GameObject::Create("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().SetLocalEulerAngles({0, 90, 0});
+        auto& camera = cam.AddComponent<Camera>();
+        camera.backgroundColor = Color(1, 0, 1, 1);  // magenta: never a colour of the sky
+        GameObject& sun = GameObject::Create("Sun");
+        sun.transform().SetLocalEulerAngles({50, 60, 0});
+        sun.AddComponent<Light>();
+        return camera;
+    }
+    static MeshRenderer& Box(const std::string& name, Vector3 at, Color c, Vector3 size = {1, 1, 1}) {
+        GameObject& g = GameObject::Create(name);
+        g.transform().SetPosition(at);
+        auto& r = g.AddComponent<MeshRenderer>();
+        r.mesh = MeshBuilder::Box(size);
+        r.sharedMaterial = std::make_shared<Material>(name, c);
+        return r;
+    }
+    static Canvas& MakeCanvas() { return GameObject::Create("Canvas").AddComponent<Canvas>(); }
+    // A centred element of the canvas, size in canvas units.
+    static GameObject& Element(const std::string& name, Canvas& canvas, Vector2 position, Vector2 size) {
+        RectTransform& rt = RectTransform::Create(name, &canvas.transform());
+        rt.anchoredPosition = position;
+        rt.sizeDelta = size;
+        return rt.gameObject();
+    }
+
+    // One frame, read back from the window: no swap has happened, so it still holds the frame.
+    void DrawFrame() {
+        Engine::Get().Frame(1.0f / 60);
+        backend->Draw();
+        ReadWindow(pixels);
+    }
+    void ReadWindow(std::vector<unsigned char>& out) {
+        width = Width;
+        height = Height;
+        const size_t row = static_cast<size_t>(width) * 4;
+        std::vector<unsigned char> raw(row * static_cast<size_t>(height));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        out.resize(raw.size());
+        for (int y = 0; y < height; ++y)
+            std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, out.data() + static_cast<size_t>(y) * row);
+    }
+    // Screen point (origin bottom left) to the pixel row read back (top first).
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // Whether some pixel within `radius` of the screen point passes.
+    bool Around(Vector3 screen, int radius, const std::function<bool(Rgb)>& pass) const {
+        const int cx = static_cast<int>(std::lround(screen.x)), cy = static_cast<int>(std::lround(screen.y));
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height && pass(At(x, y))) return true;
+        return false;
+    }
+    std::string Describe(Vector3 screen) const {
+        const Rgb p = At(static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
+        return "pixel at (" + std::to_string(screen.x) + ", " + std::to_string(screen.y) + ") is " + std::to_string(p.r) +
+               "," + std::to_string(p.g) + "," + std::to_string(p.b);
+    }
+
+    std::unique_ptr<GlRenderBackend> backend;
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+};
+
+bool Reddish(Rgb p) { return p.r > 120 && p.r > p.g + 60 && p.r > p.b + 60; }
+bool Greenish(Rgb p) { return p.g > 100 && p.g > p.r + 50 && p.g > p.b + 25; }
+bool Bluish(Rgb p) { return p.b > 100 && p.b > p.r + 50 && p.b > p.g + 30; }
+bool Near(Rgb p, Rgb q, int tolerance) {
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+}
+}  // namespace
+
+TEST_F(GlRenderTest, TheBoxIsWhereTheCameraSaysAndTheSkyIsDrawnBehindIt) {
+    const Camera& camera = Scene();
+    Box("RedBox", {8, 0, 0}, Color::FromHex(0xF2484B));
+    DrawFrame();
+    const Vector3 box = camera.WorldToScreenPoint({8, 0, 0});
+    EXPECT_TRUE(Around(box, 2, Reddish)) << Describe(box);
+    // Well above the box: sky, never the clear colour.
+    const Rgb sky = At(Width / 2, Height - 10);
+    EXPECT_FALSE(Near(sky, {255, 0, 255}, 40)) << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_TRUE(sky.b > sky.r) << "the default sky is blue at the top: " << sky.r << "," << sky.g << "," << sky.b;
+    // Off to the side at the box's height: no box there.
+    EXPECT_FALSE(Around({box.x - 80, box.y, 0}, 2, Reddish));
+}
+
+TEST_F(GlRenderTest, ColoursComeFromTheMaterialItsInstanceItsEmissionAndTheVertices) {
+    const Camera& camera = Scene();
+    struct Case {
+        const char* what;
+        float z;  // across the view: +Z is to the left
+        std::function<void(MeshRenderer&)> setup;
+        bool (*expect)(Rgb);
+    };
+    auto shared = std::make_shared<Material>("Shared", Color::FromHex(0x2BC48A));
+    const Case cases[] = {
+        {"the shared material's colour", 3, [&](MeshRenderer& r) { r.sharedMaterial = shared; }, Greenish},
+        {"its own instance, changed, while the shared one stays green", 1,
+         [&](MeshRenderer& r) {
+             r.sharedMaterial = shared;
+             r.material().color = Color::FromHex(0x2D7FF9);
+         },
+         Bluish},
+        {"emission on a black surface", -1,
+         [](MeshRenderer& r) {
+             r.sharedMaterial->color = Color(0, 0, 0, 1);
+             r.sharedMaterial->SetColor(Material::EmissionColor, Color(0.9f, 0.1f, 0.1f, 1));
+         },
+         Reddish},
+        {"vertex colours tinting a white material", -3,
+         [](MeshRenderer& r) {
+             MeshBuilder b;
+             b.SetColor(Color::FromHex(0x2BC48A));
+             b.AddBox({0, 0, 0}, {1, 1, 1});
+             r.mesh = b.Build("Tinted");
+         },
+         Greenish},
+    };
+    for (const Case& c : cases) c.setup(Box(c.what, {10, 0, c.z}, Color(1, 1, 1, 1), {1.2f, 1.2f, 1.2f}));
+    DrawFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector3 p = camera.WorldToScreenPoint({10, 0, c.z});
+        EXPECT_TRUE(Around(p, 2, c.expect)) << Describe(p);
+    }
+}
+
+TEST_F(GlRenderTest, NearerOpaqueMeshesHideFartherOnesAndBlendedOnesLetThemThrough) {
+    const Camera& camera = Scene();
+    Box("FarRed", {14, 0, 1.5f}, Color::FromHex(0xF2484B), {1, 2, 2});
+    Box("NearGreen", {8, 0, 1.5f}, Color::FromHex(0x2BC48A));  // in front of the red one
+    Box("FarRed2", {14, 0, -1.5f}, Color::FromHex(0xF2484B), {1, 2, 2});
+    Box("GlassBlue", {8, 0, -1.5f}, Color(0.2f, 0.4f, 1, 0.35f));  // see-through, in front
+    DrawFrame();
+    const Vector3 left = camera.WorldToScreenPoint({8, 0, 1.5f}), right = camera.WorldToScreenPoint({8, 0, -1.5f});
+    EXPECT_TRUE(Around(left, 1, Greenish)) << Describe(left);
+    const Rgb glass = At(static_cast<int>(right.x), static_cast<int>(right.y));
+    // Red shows through the blue glass: more red than a clear blue box would have.
+    EXPECT_GT(glass.r, 90) << Describe(right);
+    EXPECT_GT(glass.b, 60) << Describe(right);
+}
+
+TEST_F(GlRenderTest, ThePanelAndItsTextAreDrawnOverTheScene) {
+    const Camera& camera = Scene();
+    Box("RedBox", {8, 0, 0}, Color::FromHex(0xF2484B), {2, 2, 2});
+    Canvas& canvas = MakeCanvas();
+    // A panel over the middle of the screen, where the box is, with a label in it.
+    Image& panel = Element("Panel", canvas, {0, 0}, {800, 500}).AddComponent<Image>();
+    panel.color = Color::FromHex(0x2D7FF9);
+    panel.cornerRadius = 40;
+    Text& label = Element("Label", canvas, {0, 0}, {800, 200}).AddComponent<Text>();
+    label.text = "HELLO";
+    label.fontSize = 150;
+    label.color = Color(1, 1, 1, 1);
+    DrawFrame();
+    const Vector3 box = camera.WorldToScreenPoint({8, 0, 0});
+    // The panel's colour at its edge, over the box.
+    const Vector3 panelEdge{box.x, box.y - 35, 0};
+    EXPECT_TRUE(Around(panelEdge, 1, Bluish)) << Describe(panelEdge);
+    EXPECT_FALSE(Around(box, 30, Reddish)) << "the box shows through the panel";
+    // The label: white pixels in its rect, none outside the panel.
+    EXPECT_TRUE(Around(box, 14, [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; })) << Describe(box);
+    // Rounded corners: the panel's very corner shows the scene.
+    const float s = canvas.Scale();
+    const Vector3 corner{Width / 2.0f - 400 * s + 1, Height / 2.0f - 250 * s + 1, 0};
+    EXPECT_FALSE(Bluish(At(static_cast<int>(corner.x), static_cast<int>(corner.y)))) << Describe(corner);
+}
+
+TEST_F(GlRenderTest, WorldLabelsSitAtTheirScreenPointAndHideBehindTheCamera) {
+    const Camera& camera = Scene();
+    auto label = [](const std::string& name, Vector3 at) -> Text& {
+        GameObject& tag = GameObject::Create(name);
+        tag.transform().SetPosition(at);
+        Text& t = GameObject::Create("Name", &tag.transform()).AddComponent<Text>();
+        t.text = "WWW";
+        t.fontSize = 90;
+        t.color = Color::FromHex(0x2BC48A);
+        return t;
+    };
+    label("Ahead", {10, 0, 3});    // left of the centre
+    label("Behind", {-10, 0, 3});  // mirrored through the camera, it would land right of it
+    DrawFrame();
+    const Vector3 ahead = camera.WorldToScreenPoint({10, 0, 3});
+    ASSERT_LT(ahead.x, Width / 2.0f);
+    // The label stands on its point.
+    EXPECT_TRUE(Around({ahead.x, ahead.y + 8, 0}, 8, Greenish)) << Describe(ahead);
+    const Vector3 behind = camera.WorldToScreenPoint({-10, 0, 3});
+    ASSERT_LT(behind.z, 0);
+    ASSERT_GT(behind.x, Width / 2.0f);
+    EXPECT_FALSE(Around({behind.x, behind.y + 8, 0}, 12, Greenish)) << "a label behind the camera is drawn";
+}
+
+TEST_F(GlRenderTest, ParticlesAreDrawnFacingTheCamera) {
+    const Camera& camera = Scene();
+    GameObject& g = GameObject::Create("Puff");
+    g.transform().SetPosition({6, 0, 0});
+    auto& p = g.AddComponent<ParticleSystem>();
+    p.startColor = Color::FromHex(0xF2484B);
+    p.lifeEndTint = Color(1, 1, 1, 1);
+    p.startSpeed = 0;
+    p.startSize = p.endSize = 1.5f;
+    p.startLifetime = 10;
+    p.emissionRate = 0;
+    p.Emit(1);
+    DrawFrame();
+    const Vector3 at = camera.WorldToScreenPoint({6, 0, 0});
+    EXPECT_TRUE(Around(at, 2, Reddish)) << Describe(at);
+}
+
+TEST_F(GlRenderTest, ScreenshotsMatchTheWindowTopRowFirstAndMeshesUploadOnce) {
+    const Camera& camera = Scene();
+    Box("HighRed", {10, 3, 0}, Color::FromHex(0xF2484B));  // in the upper half
+    EXPECT_FALSE(backend->SaveScreenshot("/nonexistent/never.png")) << "no frame drawn yet";
+    for (int i = 0; i < 3; ++i) DrawFrame();
+    EXPECT_EQ(backend->LastFrameStats().meshesUploaded, 1);
+    // The offscreen copy a screenshot takes is the frame the window got.
+    std::vector<unsigned char> offscreen;
+    int w0 = 0, h0 = 0;
+    ASSERT_TRUE(backend->ReadPixels(offscreen, w0, h0));
+    ASSERT_EQ(w0, Width);
+    ASSERT_EQ(h0, Height);
+    int differing = 0;
+    for (size_t i = 0; i < offscreen.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(offscreen[i + c] - pixels[i + c]) > 2) ++differing;
+    EXPECT_EQ(differing, 0);
+
+    const std::string path = (std::filesystem::temp_directory_path() / "downroll_render_test.png").string();
+    ASSERT_TRUE(backend->SaveScreenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, Width);
+    EXPECT_EQ(h, Height);
+    const Vector3 p = camera.WorldToScreenPoint({10, 3, 0});
+    ASSERT_GT(p.y, Height / 2.0f);
+    // The PNG's rows run from the top: the box is in its upper half.
+    const int row = Height - 1 - static_cast<int>(p.y), col = static_cast<int>(p.x);
+    const unsigned char* px = png + (static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 3;
+    EXPECT_TRUE(Reddish({px[0], px[1], px[2]})) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    stbi_image_free(png);
+    std::filesystem::remove(path);
+}
+
+TEST_F(GlRenderTest, AMinimisedWindowDrawsNothingAndComesBack) {
+    const Camera& camera = Scene();
+    Box("RedBox", {8, 0, 0}, Color::FromHex(0xF2484B));
+    backend->Resize(0, 0);
+    backend->Draw();
+    std::vector<unsigned char> none;
+    int w = 0, h = 0;
+    EXPECT_FALSE(backend->ReadPixels(none, w, h));
+    EXPECT_FALSE(backend->SaveScreenshot("/nonexistent/never.png"));
+    backend->Resize(Width, Height);
+    DrawFrame();
+    EXPECT_TRUE(Around(camera.WorldToScreenPoint({8, 0, 0}), 2, Reddish));
+}
+
+TEST_F(GlRenderTest, AWheelDarkensTheGroundUnderItAndLessSoFromHigh) {
+    Camera& camera = Scene();
+    // Looking straight down at a light floor.
+    camera.transform().SetPosition({4, 9, 0});
+    camera.transform().SetLocalEulerAngles({90, 90, 0});
+    Box("Floor", {6, -0.5f, 0}, Color(0.95f, 0.95f, 0.95f, 1), {30, 1, 12});
+    auto wheel = [](const std::string& name, Vector3 at) {
+        GameObject& racer = GameObject::Create("Racer_" + name);
+        GameObject& w = GameObject::Create(name, &racer.transform());
+        w.transform().SetPosition(at);
+        w.transform().SetLocalEulerAngles({-90, 0, 0});
+        auto& r = w.AddComponent<MeshRenderer>();
+        r.mesh = MeshBuilder::Cylinder(0.6f, 0.34f, 20);
+        r.sharedMaterial = std::make_shared<Material>(name, Color::FromHex(0x2D7FF9));
+    };
+    wheel("Wheel_Low", {4, 0.6f, 2.5f});
+    wheel("Wheel_High", {4, 4.6f, -2.5f});
+    wheel("Cylinder", {4, 0.6f, 0});  // not a wheel by name: no shadow
+    DrawFrame();
+    auto shade = [&](Vector3 world) {
+        const Rgb p = At(static_cast<int>(camera.WorldToScreenPoint(world).x), static_cast<int>(camera.WorldToScreenPoint(world).y));
+        return p.r + p.g + p.b;
+    };
+    const int open = shade({4, 0, 4.5f});
+    // Just beside each wheel, where the floor shows past its tyre.
+    const int low = shade({4, 0, 2.8f}), high = shade({4, 0, -2.2f}), none = shade({4, 0, 0.3f});
+    EXPECT_LT(low, open - 60) << "under the wheel on the ground";
+    EXPECT_LT(high, open - 10) << "under the wheel in the air";
+    EXPECT_GT(high, low) << "a shadow from high up is fainter";
+    EXPECT_NEAR(none, open, 12) << "only wheels cast one";
+}
