@@ -366,13 +366,14 @@ Prefab BrickTemplate(float halfWidth) {
         GameObject& brick = GameObject::Create("Brick", parent);
         auto& ending = brick.AddComponent<BrickEnding>();
         GameObject& slab = GameObject::Create("Slab", &brick.transform());
-        slab.transform().SetLocalPosition({0, 1.6f, 0});
-        ending.Box.push_back(Show(slab, MeshBuilder::Box({BrickSpacing - 0.35f, 3.2f, halfWidth * 2}), palette::White, true));
+        // Low slabs: the rider stays in sight while the wheel rolls through them.
+        slab.transform().SetLocalPosition({0, 0.45f, 0});
+        ending.Box.push_back(Show(slab, MeshBuilder::Box({BrickSpacing - 0.35f, 0.9f, halfWidth * 2}), palette::White, true));
         GameObject& cap = GameObject::Create("Cap", &brick.transform());
-        cap.transform().SetLocalPosition({0, 3.3f, 0});
+        cap.transform().SetLocalPosition({0, 0.95f, 0});
         auto& capRenderer = Show(cap, MeshBuilder::Box({BrickSpacing - 0.35f, 0.2f, halfWidth * 2}), Color(0.9f, 0.9f, 0.95f, 1));
         GameObject& label = GameObject::Create("Label", &brick.transform());
-        label.transform().SetLocalPosition({0, 4.4f, 0});
+        label.transform().SetLocalPosition({0, 1.6f, -halfWidth + 1.2f});
         auto& text = label.AddComponent<Text>();
         text.fontSize = 90;
         text.bold = true;

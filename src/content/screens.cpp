@@ -257,20 +257,25 @@ void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
 
 void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     Image& dim = Panel("ScreenWin", canvas, Fill(), palette::Dim);
-    Label("WinTitle", dim.transform(), Top(420, {1000, 160}), "LEVEL COMPLETE", 104);
+    Label("WinTitle", dim.transform(), Top(230, {1000, 160}), "LEVEL COMPLETE", 104);
     PushButton("NextButton", dim.transform(), Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.
     Image& panel = Panel("RankingPanel", dim.transform(), Middle(120, {760, 700}), Color(1, 1, 1, 0.16f), 40);
     w.ranking.RankingPanel = panel.gameObject();
-    Text& title = Label("RankingText", dim.transform(), Middle(520, {760, 90}), "RANKING", 60);
+    Text& title = Label("RankingText", dim.transform(), Middle(500, {760, 90}), "RANKING", 60);
     w.ranking.RankingText = title.gameObject();
+    // The ranking reorders the rows among their siblings; the grid shows them in that order.
     GameObject& rows = Container("RankingRows", panel.transform(), {{0, 0}, {1, 1}, {0, 0}, {-60, -60}});
+    auto& rowLayout = rows.AddComponent<GridLayout>();
+    rowLayout.columns = 1;
+    rowLayout.cellSize = {700, 100};
+    rowLayout.spacing = {0, 8};
     Ref<Text>* fields[] = {&w.ranking.PlayerBlue, &w.ranking.PlayerRed, &w.ranking.PlayerOrange,
                            &w.ranking.PlayerYellow, &w.ranking.PlayerPurple, &w.ranking.PlayerGreen};
     const char* names[] = {"PlayerBlue", "PlayerRed", "PlayerOrange", "PlayerYellow", "PlayerPurple", "PlayerGreen"};
     for (int i = 0; i < 6; ++i) {
-        Text& row = Label(names[i], rows.transform(), {{0, 1 - (i + 1) / 6.0f}, {1, 1 - i / 6.0f}, {0, 0}, {0, 0}}, "", 45);
+        Text& row = Label(names[i], rows.transform(), Top(0, {700, 100}), "", 45);
         row.alignment = TextAlignment::MiddleLeft;
         *fields[i] = row;
     }

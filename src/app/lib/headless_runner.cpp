@@ -38,7 +38,7 @@ int RunHeadless(Options o) {
     in.screenWidth = 1080;
     in.screenHeight = 1920;
     std::unique_ptr<ScreenshotTaker> shot;
-    if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
+    if (!o.screenshot.empty() || (script && script->TakesScreenshots())) shot = std::make_unique<ScreenshotTaker>(o);
 
     PrepareSession(o, false);
     if (script)
@@ -62,6 +62,11 @@ int RunHeadless(Options o) {
         if (trace) trace->AfterFrame();
         if (shot) shot->AfterFrame();
         if (player) {
+            if (auto path = player->TakeScreenshotRequest(); path && !(shot && shot->Save(*path))) {
+                std::fprintf(stderr, "script %s: cannot write the screenshot %s\n", o.script.c_str(), path->c_str());
+                status = 1;
+                break;
+            }
             player->AfterFrame();
             if (player->Failure()) {
                 std::fprintf(stderr, "script %s: %s\n", o.script.c_str(), player->Failure()->c_str());

@@ -26,8 +26,8 @@ ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFra
     RenderBackend::Install(MakeGlRenderer());
     RenderBackend::Current().Resize(px.width, px.height);
     Engine::Get().draw = [this] {
-        // Frames after the one asked for are of no use to anybody.
-        if (!_written && !_failed) RenderBackend::Current().Draw();
+        // Frames after the one asked for are of no use to anybody (scripts may ask at any frame).
+        if (_atFrame < 0 || (!_written && !_failed)) RenderBackend::Current().Draw();
     };
 }
 
@@ -36,13 +36,17 @@ ScreenshotTaker::~ScreenshotTaker() {
     RenderBackend::Install(nullptr);
 }
 
+bool ScreenshotTaker::Save(const std::string& path) { return RenderBackend::Current().SaveScreenshot(path); }
+
 void ScreenshotTaker::AfterFrame() {
+    if (_atFrame < 0) return;
     if (_written || _failed || Engine::Get().frameCount() < _atFrame) return;
     _written = RenderBackend::Current().SaveScreenshot(_path);
     _failed = !_written;
 }
 
 bool ScreenshotTaker::Finish() const {
+    if (_atFrame < 0) return true;
     if (_failed)
         std::fprintf(stderr, "downroll: cannot write the screenshot %s\n", _path.c_str());
     else if (!_written)

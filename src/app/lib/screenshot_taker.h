@@ -21,6 +21,8 @@ public:
 
     // After every frame: writes the file once the frame count reaches the one asked for.
     void AfterFrame();
+    // Writes the frame just drawn (a script's screenshot step); false when it cannot.
+    bool Save(const std::string& path);
     // At the end of the run: true when the file was written, otherwise says why on stderr.
     bool Finish() const;
 

@@ -7,7 +7,7 @@ using nlohmann::json;
 
 namespace {
 const std::set<std::string> StepKinds = {"wait", "wait_until", "tap", "hold", "drag", "key_down",
-                                         "key_up", "autopilot", "quit"};
+                                         "key_up", "autopilot", "quit", "screenshot"};
 const std::set<std::string> States = {"Play", "Win", "Fail", "Idle"};
 const std::set<std::string> Keys = {"Space", "Return", "Escape", "Left", "Right", "A", "D", "M"};
 
@@ -29,6 +29,7 @@ void CheckStep(const std::string& where, const json& step) {
     if ((kind == "key_down" || kind == "key_up") && !(v.is_string() && Keys.count(v.get<std::string>())))
         bad("a key name: Space, Return, Escape, Left, Right, A, D or M");
     if (kind == "quit" && v != true) bad("true");
+    if (kind == "screenshot" && !(v.is_string() && !v.get<std::string>().empty())) bad("a PNG file name");
     for (auto& [k, _] : step.items())
         if (k != kind && !(kind == "wait_until" && k == "timeout"))
             throw ScriptError(where + ": unexpected key '" + k + "'");
@@ -80,4 +81,10 @@ Script Script::Load(const std::string& path) {
         }
     }
     return s;
+}
+
+bool Script::TakesScreenshots() const {
+    for (const json& step : steps)
+        if (StepKind(step) == "screenshot") return true;
+    return false;
 }

@@ -13,6 +13,7 @@ struct Script {
     bool dev = false;
     std::map<std::string, int> prefs;
     std::vector<nlohmann::json> steps;
+    bool TakesScreenshots() const;
 
     // Reads and checks a script file; throws ScriptError naming the file and the step.
     static Script Load(const std::string& path);

@@ -127,6 +127,9 @@ void ScriptPlayer::StartStep() {
         }
         setAutopilot(v.get<bool>());
         ++_next;
+    } else if (kind == "screenshot") {
+        _screenshot = v.get<std::string>();
+        ++_next;
     } else if (kind == "quit") {
         _quit = true;
         ++_next;

@@ -20,6 +20,13 @@ public:
     // The step that failed and why, as one line.
     const std::optional<std::string>& Failure() const { return _failure; }
 
+    // A screenshot step asks for the frame just drawn to be written here; taken once.
+    std::optional<std::string> TakeScreenshotRequest() {
+        auto r = std::move(_screenshot);
+        _screenshot.reset();
+        return r;
+    }
+
     // Hooks the runner provides.
     std::function<void(bool)> setAutopilot;
 
@@ -35,4 +42,5 @@ private:
     float _dragLeft = 0;
     bool _quit = false;
     std::optional<std::string> _failure;
+    std::optional<std::string> _screenshot;
 };
