@@ -32,14 +32,30 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 Matrix4 Transform::LocalToWorld() const {
-    Matrix4 local = glm::translate(Matrix4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(Matrix4(1), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+    if (_world.matrix != _version) {
+        Matrix4 local = glm::translate(Matrix4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                        glm::scale(Matrix4(1), _localScale);
+        _world.localToWorld = _parent ? _parent->LocalToWorld() * local : local;
+        _world.matrix = _version;
+    }
+    return _world.localToWorld;
+}
+
+const Matrix4& Transform::WorldToLocal() const {
+    if (_world.inverse != _version) {
+        _world.worldToLocal = glm::inverse(LocalToWorld());
+        _world.inverse = _version;
+    }
+    return _world.worldToLocal;
 }
 
 Vector3 Transform::Position() const {
     if (!_parent) return _localPosition;
-    return _parent->TransformPoint(_localPosition);
+    if (_world.position != _version) {
+        _world.position_ = _parent->TransformPoint(_localPosition);
+        _world.position = _version;
+    }
+    return _world.position_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -52,12 +68,16 @@ void Transform::SetPosition(Vector3 world) {
         SetLocalPosition(world);
         return;
     }
-    const Matrix4 inv = glm::inverse(_parent->LocalToWorld());
-    SetLocalPosition(Vector3(inv * Vector4(world, 1)));
+    SetLocalPosition(Vector3(_parent->WorldToLocal() * Vector4(world, 1)));
 }
 
 Quaternion Transform::Rotation() const {
-    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+    if (!_parent) return _localRotation;
+    if (_world.rotation != _version) {
+        _world.rotation_ = _parent->Rotation() * _localRotation;
+        _world.rotation = _version;
+    }
+    return _world.rotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -65,7 +85,12 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 Vector3 Transform::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+    if (!_parent) return _localScale;
+    if (_world.scale != _version) {
+        _world.scale_ = _parent->LossyScale() * _localScale;
+        _world.scale = _version;
+    }
+    return _world.scale_;
 }
 
 void Transform::DetachFromParent() {
@@ -73,6 +98,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldStays) {
@@ -86,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
     ++_hierarchyVersion;
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    Touch();
     if (worldStays) {
         if (parent) {
             SetRotation(rot);

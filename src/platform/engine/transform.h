@@ -61,7 +61,19 @@ private:
     void Touch();
     void DetachFromParent();
 
+    // World values as of _version, worked out the same way each time they are asked for:
+    // followers read and set world poses every step, and each of those walked to the root.
+    struct WorldCache {
+        unsigned matrix = ~0u, inverse = ~0u, position = ~0u, rotation = ~0u, scale = ~0u;
+        Matrix4 localToWorld{1}, worldToLocal{1};
+        Vector3 position_{0, 0, 0};
+        Quaternion rotation_{1, 0, 0, 0};
+        Vector3 scale_{1, 1, 1};
+    };
+    const Matrix4& WorldToLocal() const;
+
     GameObject& _gameObject;
+    mutable WorldCache _world;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localEuler{0, 0, 0};
