@@ -19,7 +19,7 @@ void CollectibleFX::SetTarget(Vector3 world) {
 }
 
 void CollectibleFX::SetText() {
-    if (BonusText) BonusText->text = "+" + std::to_string(Value);
+    if (BonusText) BonusText->text = std::string("+").append(std::to_string(Value));
 }
 
 void CollectibleFX::Update() {
