@@ -69,7 +69,8 @@ void GlInterfaceRenderer::BuildOnce(const Camera* camera) {
 
     _graphics.clear();
     _tints.clear();
-    for (const Canvas* c : Canvas::ActiveCanvases()) CollectCanvas(c->gameObject(), true, c);
+    Canvas::ActiveCanvases(_canvases);
+    for (const Canvas* c : _canvases) CollectCanvas(c->gameObject(), true, c);
     for (const auto& [g, canvas] : _graphics) DrawGraphic(*g, *canvas);
 }
 
@@ -112,7 +113,11 @@ GlTextPainter::Style GlInterfaceRenderer::TextStyle(const Text& t, float scale, 
     s.alignment = t.alignment;
     s.color = color;
     s.effect = t.effect;
-    s.effectColor = Color(t.effectColor.r, t.effectColor.g, t.effectColor.b, t.effectColor.a * color.a);
+    // An outline is drawn once, where the common way stacks four offset copies whose alpha
+    // builds up: three layers' worth gives the same weight, so white text reads over the track.
+    const float effectAlpha = t.effect == TextEffect::Outline ? 1 - std::pow(1 - Math::Clamp01(t.effectColor.a), 3.0f)
+                                                              : t.effectColor.a;
+    s.effectColor = Color(t.effectColor.r, t.effectColor.g, t.effectColor.b, effectAlpha * color.a);
     s.shadowOffset = t.effectDistance * scale;
     // Thick enough to read over the 3D view at every size.
     s.outlineWidth = std::max({std::fabs(t.effectDistance.x) * scale, std::fabs(t.effectDistance.y) * scale,
@@ -173,25 +178,49 @@ void GlInterfaceRenderer::DrawWorldLabels(const Camera& camera) {
         for (size_t i = group.begin; i < group.end; ++i)
             if (const auto* t = dynamic_cast<const Text*>(_labels[i].graphic); t && t->fontSize > 0)
                 s = std::max(s, labelMinPixels / static_cast<float>(t->fontSize));
-        float height = 0, width = 0;
+        // One row per child in order; a flag sits at the start of the last text row before it.
+        _rows.clear();
+        int lastText = -1;
         for (size_t i = group.begin; i < group.end; ++i) {
-            const Vector2 size = LabelSize(*_labels[i].graphic, s);
-            height += size.y;
-            width = std::max(width, size.x);
+            const Graphic& g = *_labels[i].graphic;
+            const auto* image = dynamic_cast<const Image*>(&g);
+            if (image && lastText >= 0 && image->sprite.path.rfind("flag_", 0) == 0) {
+                _rows[static_cast<size_t>(lastText)].flag = image;
+                continue;
+            }
+            const Vector2 size = LabelSize(g, s);
+            if (size.y <= 0) continue;
+            if (dynamic_cast<const Text*>(&g)) lastText = static_cast<int>(_rows.size());
+            _rows.push_back({&g, nullptr, size});
+        }
+        float height = 0, width = 0;
+        for (LabelRow& row : _rows) {
+            if (row.flag) {
+                const Vector2 flag = LabelSize(*row.flag, s);
+                row.size.x += flag.x + flag.y * 0.3f;
+                row.size.y = std::max(row.size.y, flag.y);
+            }
+            height += row.size.y;
+            width = std::max(width, row.size.x);
         }
         if (height <= 0) continue;
-        // The stack stands on its point, first child on top.
+        // The stack stands on its point, first row on top.
         const float x = group.screen.x, bottom = group.screen.y;
         if (x + width * 0.5f < 0 || x - width * 0.5f > _screenW || bottom > _screenH || bottom + height < 0) continue;
         float top = bottom + height;
-        for (size_t i = group.begin; i < group.end; ++i) {
-            const Graphic& g = *_labels[i].graphic;
-            const Vector2 size = LabelSize(g, s);
-            const Rect r{x - size.x * 0.5f, top - size.y, size.x, size.y};
-            top -= size.y;
-            if (const auto* image = dynamic_cast<const Image*>(&g)) {
+        for (const LabelRow& row : _rows) {
+            Rect r{x - row.size.x * 0.5f, top - row.size.y, row.size.x, row.size.y};
+            top -= row.size.y;
+            if (row.flag) {
+                const Vector2 flag = LabelSize(*row.flag, s);
+                const Rect f{r.x, r.y + (r.height - flag.y) * 0.5f, flag.x, flag.y};
+                DrawImage(*row.flag, f, f, row.flag->cornerRadius * s, row.flag->color);
+                r.x += flag.x + flag.y * 0.3f;
+                r.width -= flag.x + flag.y * 0.3f;
+            }
+            if (const auto* image = dynamic_cast<const Image*>(row.main)) {
                 DrawImage(*image, r, r, image->cornerRadius * s, image->color);
-            } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
+            } else if (const auto* text = dynamic_cast<const Text*>(row.main)) {
                 GlTextPainter::Style style = TextStyle(*text, s, text->color);
                 style.bakeSize = LabelBakeSize(style.pixelSize);
                 style.alignment = TextAlignment::MiddleCenter;

@@ -2,6 +2,8 @@
 // Turns the interface into the frame's interface batch: first the world-space labels (Text
 // and Image with no Canvas above them, such as racers' name tags and brick labels) at their
 // camera screen points, then every active canvas bottom first, each in its draw order.
+// The children of one object make one label: a row each, first child on top, the stack
+// standing on the object's screen point; a flag joins the text row before it.
 #include <vector>
 
 #include "platform/render/gl_text_painter.h"
@@ -44,6 +46,11 @@ private:
         size_t begin, end;  // in _labels
         Vector3 screen;
     };
+    struct LabelRow {
+        const Graphic* main;
+        const Image* flag;  // drawn at the row's start
+        Vector2 size;       // pixels
+    };
 
     void BuildOnce(const Camera* camera);
     void CollectWorld(GameObject& g);
@@ -61,6 +68,8 @@ private:
     float _screenW = 0, _screenH = 0;
     std::vector<Label> _labels;
     std::vector<LabelGroup> _groups;
+    std::vector<LabelRow> _rows;
     std::vector<std::pair<const Graphic*, const Canvas*>> _graphics;
     std::vector<Tint> _tints;
+    std::vector<Canvas*> _canvases;
 };

@@ -78,7 +78,7 @@ void main() {
     vec2 p = cell / vec2(float(uColumns), float(uRows)) * 2.0 - 1.0;
     vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
     vec3 c = d.y >= 0.0 ? mix(uBottom, uTop, pow(smoothstep(0.0, 0.7, d.y), 0.75))
-                        : mix(uBottom, uBelow, smoothstep(0.0, 0.3, -d.y));
+                        : mix(uBottom, uBelow, smoothstep(0.0, 0.25, -d.y));
     float sun = max(dot(d, uSunDir), 0.0);
     c += uSunColor * (pow(sun, 12.0) * 0.22);
     vColor = c;
@@ -205,7 +205,7 @@ void GlSceneRenderer::DrawSky() {
     glUniform3f(_skyForward, _camForward.x, _camForward.y, _camForward.z);
     const Vector3 top = Rgb(RenderSettings::skyTopColor), bottom = Rgb(RenderSettings::skyBottomColor);
     // Below the horizon the void reads as depth: the fog, deepened.
-    const Vector3 below = Mix(Rgb(RenderSettings::fogColor), top, 0.35f) * 0.78f;
+    const Vector3 below = Mix(Rgb(RenderSettings::fogColor), top, 0.3f) * 0.68f;
     glUniform3f(_skyTop, top.x, top.y, top.z);
     glUniform3f(_skyBottom, bottom.x, bottom.y, bottom.z);
     glUniform3f(_skyBelow, below.x, below.y, below.z);
@@ -225,7 +225,17 @@ void GlSceneRenderer::DrawBlended(const RenderList& list) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _mesh->Use();
     for (const RenderList::Item& item : list.blended) {
-        if (item.material->color.a <= 0.004f) continue;  // faded out entirely
+        const float alpha = item.material->color.a;
+        if (alpha <= 0.004f) continue;  // faded out entirely
+        if (alpha >= 0.999f) {
+            // Marked see-through but solid for now: one pass, as if opaque.
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+            DrawItem(item);
+            glEnable(GL_BLEND);
+            continue;
+        }
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);

@@ -54,8 +54,19 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
     std::vector<Canvas*> out;
+    ActiveCanvases(out);
+    return out;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : All())
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // Stable by insertion: a handful of canvases, and no buffer taken as stable_sort would.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }

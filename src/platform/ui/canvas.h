@@ -33,6 +33,8 @@ public:
 
     // Every active canvas, bottom first: by sortingOrder, ties by creation order.
     static std::vector<Canvas*> ActiveCanvases();
+    // The same into `out`, keeping its storage (the renderer asks every frame).
+    static void ActiveCanvases(std::vector<Canvas*>& out);
 
 private:
     static std::vector<Canvas*>& All();
