@@ -139,6 +139,15 @@ struct ColliderRecord {
     bool moved = false;    // its transform changed since it joined: it follows a moving one
     // The hierarchy and the bodies as they were when its place was last worked out.
     unsigned placedHierarchy = ~0u, placedGeneration = ~0u;
+    // A moving one's overlaps with the things that hold still, kept while it stays where it
+    // was (a box that only turns about its centre, if they hold for any turn) and they do.
+    struct Kept {
+        unsigned still = ~0u;  // the world's count of changes to things that hold still
+        const btCollisionShape* shape = nullptr;
+        btTransform pose;
+        bool anyTurn = false;
+        std::vector<Collider*> overlaps;
+    } kept;
 };
 
 struct BodyRecord {
@@ -291,6 +300,14 @@ struct PhysicsWorld::Impl {
     long long steps = 0;
     // Working lists of a step, kept to spare their allocations.
     std::vector<const btCollisionObject*> candidates;
+    std::vector<const btDbvtNode*> walk;
+    std::vector<ColliderRecord*> moving;
+    struct Extent {
+        btVector3 lo, hi;
+        ColliderRecord* rec;
+    };
+    std::vector<Extent> extents;
+    unsigned stillChanges = 0;  // bumped whenever anything that holds still changes in the world
     std::vector<Found> overlaps, touches;
     std::vector<Pair> next;
     std::vector<Event> events;
@@ -399,7 +416,10 @@ struct PhysicsWorld::Impl {
             part->built = false;  // rebuilt as a static collider if it stays
         }
         for (auto& c : colliders)
-            if (c->attached == rec) c->attached = nullptr;
+            if (c->attached == rec) {
+                c->attached = nullptr;
+                ++stillChanges;
+            }
         rb._record = nullptr;
         EraseRecord(bodies, rec);
         structureDirty = true;
@@ -408,6 +428,7 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------ colliders
 
     void Teardown(ColliderRecord& rec) {
+        ++stillChanges;
         if (rec.object) {
             world.removeCollisionObject(rec.object.get());
             rec.object.reset();
@@ -446,6 +467,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Build(ColliderRecord& rec, const Placement& at, Vector3 scale) {
+        ++stillChanges;
         Collider& c = *rec.collider;
         rec.role = at.role;
         rec.scale = scale;
@@ -488,7 +510,10 @@ struct PhysicsWorld::Impl {
         const Transform& t = c.transform();
         const unsigned v = t.Version();
         const bool poseChanged = v != rec.version;
-        if (poseChanged) rec.moved = true;
+        if (poseChanged && !rec.moved) {
+            rec.moved = true;  // from now on it is one of the moving ones
+            ++stillChanges;
+        }
         bool rebuild = !rec.built || !(g == rec.geometry) || c.isTrigger != rec.trigger;
         Vector3 scale = rec.scale;
         if (poseChanged || !rec.built) {
@@ -501,6 +526,7 @@ struct PhysicsWorld::Impl {
         if (replace) {
             if (rebuild) rec.geometry = g;
             const Placement at = Place(rec);
+            if (at.attached != rec.attached) ++stillChanges;
             rec.attached = at.attached;
             if (at.role != rec.role || (at.role == Role::Part && at.own != rec.body)) rebuild = true;
             if (rebuild) {
@@ -870,41 +896,159 @@ struct PhysicsWorld::Impl {
         return them.kind == K::Sphere ? ShapeOverlap::Test(them.sphere, self.box) : ShapeOverlap::Test(self.box, them.box);
     }
 
-    struct Candidates : btBroadphaseAabbCallback {
-        std::vector<const btCollisionObject*>& out;
-        explicit Candidates(std::vector<const btCollisionObject*>& o) : out(o) {}
-        bool process(const btBroadphaseProxy* proxy) override {
-            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() == KindCollider) out.push_back(o);  // bodies find their own overlaps
-            return true;
+    // Every collider whose broadphase box meets lo..hi (the walk Bullet's own query makes,
+    // without its allocations).
+    void Overlapping(const btVector3& lo, const btVector3& hi) {
+        candidates.clear();
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (const btDbvt& set : broadphase.m_sets) {
+            if (!set.m_root) continue;
+            walk.clear();
+            walk.push_back(set.m_root);
+            while (!walk.empty()) {
+                const btDbvtNode* n = walk.back();
+                walk.pop_back();
+                if (!Intersect(n->volume, box)) continue;
+                if (n->isinternal()) {
+                    walk.push_back(n->childs[0]);
+                    walk.push_back(n->childs[1]);
+                    continue;
+                }
+                const auto* o = static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);
+                if (o->getUserIndex() == KindCollider) candidates.push_back(o);  // bodies find their own overlaps
+            }
+        }
+    }
+
+    // A collider that asks for its own overlaps every step.
+    static bool Moving(const ColliderRecord& r) { return r.object && (r.attached || r.moved); }
+
+    struct AnyContact : btCollisionWorld::ContactResultCallback {
+        bool hit = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() < 0) hit = true;
+            return 0;
         }
     };
 
-    // The broadphase finds what the thing's box meets; the pairs are then decided in closed
-    // form where the shapes allow it, and by Bullet otherwise.
-    void Query(btCollisionObject& selfObject, const BodyRecord* selfBody, const ColliderRecord* selfRec) {
+    bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+        AnyContact c;
+        world.contactPairTest(const_cast<btCollisionObject*>(&a), const_cast<btCollisionObject*>(&b), c);
+        return c.hit;
+    }
+
+    // Two moving colliders each asked for the other before, so a close call takes either answer.
+    bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays) {
+        if (v != Verdict::Unsure) return v == Verdict::Overlap;
+        return BulletOverlap(a, b) || (bothWays && BulletOverlap(b, a));
+    }
+
+    // A box that turns about its centre lies inside the sphere round it and holds the
+    // sphere inside its core grown by its margin: what both say holds for any turn.
+    static Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
+        const Solid them = SolidOf(other.getCollisionShape(), other.getWorldTransform());
+        if (them.kind == Solid::Kind::Other) return Verdict::Unsure;
+        const Vector3 core = glm::max(box.box.half - box.box.margin, Vector3(0));
+        Solid ball;
+        ball.kind = Solid::Kind::Sphere;
+        ball.sphere.center = box.box.center;
+        // A box meets a mesh's triangles grown by the mesh's margin.
+        ball.sphere.radius = glm::length(box.box.half) + (them.kind == Solid::Kind::Mesh ? other.getCollisionShape()->getMargin() : 0);
+        if (Between(ball, other) == Verdict::Apart) return Verdict::Apart;
+        ball.sphere.radius = std::min({core.x, core.y, core.z}) + box.box.margin;
+        if (Between(ball, other) == Verdict::Overlap) return Verdict::Overlap;
+        return Verdict::Unsure;
+    }
+
+    // A body with the triggers its box meets.
+    void QueryBody(BodyRecord& br) {
+        btRigidBody& body = *br.body;
         btVector3 lo, hi;
-        selfObject.getCollisionShape()->getAabb(selfObject.getWorldTransform(), lo, hi);
-        candidates.clear();
-        Candidates found(candidates);
-        broadphase.aabbTest(lo, hi, found);
-        if (candidates.empty()) return;
-        const Solid self = SolidOf(selfObject.getCollisionShape(), selfObject.getWorldTransform());
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+        Overlapping(lo, hi);
+        const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
         for (const btCollisionObject* o : candidates) {
-            if (o == &selfObject) continue;
             const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
-            if (!Wanted(selfBody, selfRec, other)) continue;
+            if (!Wanted(&br, nullptr, other)) continue;
             switch (Between(self, *o)) {
                 case Verdict::Apart: break;
-                case Verdict::Overlap:
-                    // Only a single-shape body gets here: its one part.
-                    Add(overlaps, selfBody ? selfBody->parts.front()->collider : selfRec->collider, other.collider);
-                    break;
+                case Verdict::Overlap: Add(overlaps, br.parts.front()->collider, other.collider); break;  // its one shape
                 case Verdict::Unsure: {
-                    OverlapQuery q(&selfObject, selfBody, selfRec, overlaps);
-                    world.contactPairTest(&selfObject, const_cast<btCollisionObject*>(o), q);
+                    OverlapQuery q(&body, &br, nullptr, overlaps);
+                    world.contactPairTest(&body, const_cast<btCollisionObject*>(o), q);
                     break;
                 }
+            }
+        }
+    }
+
+    // A moving collider with the things that hold still, from what it kept when it can.
+    void QueryStill(ColliderRecord& rec) {
+        const btCollisionObject& obj = *rec.object;
+        const btTransform& pose = obj.getWorldTransform();
+        ColliderRecord::Kept& kept = rec.kept;
+        const bool same = kept.still == stillChanges && kept.shape == obj.getCollisionShape() &&
+                          pose.getOrigin() == kept.pose.getOrigin() &&
+                          (kept.anyTurn || pose.getBasis() == kept.pose.getBasis());
+        if (!same) {
+            kept.still = stillChanges;
+            kept.shape = obj.getCollisionShape();
+            kept.pose = pose;
+            kept.overlaps.clear();
+            const Solid self = SolidOf(obj.getCollisionShape(), pose);
+            kept.anyTurn = self.kind == Solid::Kind::Sphere || self.kind == Solid::Kind::Box;
+            btVector3 lo, hi;
+            if (self.kind == Solid::Kind::Box) {
+                const btVector3 reach(Bt(Vector3(glm::length(self.box.half))));
+                lo = pose.getOrigin() - reach;
+                hi = pose.getOrigin() + reach;
+            } else {
+                obj.getCollisionShape()->getAabb(pose, lo, hi);
+            }
+            Overlapping(lo, hi);
+            for (const btCollisionObject* o : candidates) {
+                if (o == &obj) continue;
+                const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
+                if (Moving(other) || !Wanted(nullptr, &rec, other)) continue;
+                Verdict v = Verdict::Unsure;
+                if (self.kind == Solid::Kind::Box && kept.anyTurn) v = AnyTurn(self, *o);
+                if (v == Verdict::Unsure) {
+                    v = Between(self, *o);
+                    // As it is turned now; Bullet's word holds for this very pose only.
+                    if (self.kind == Solid::Kind::Box || v == Verdict::Unsure) kept.anyTurn = false;
+                }
+                if (Overlaps(v, obj, *o, false)) kept.overlaps.push_back(other.collider);
+            }
+        }
+        for (Collider* c : kept.overlaps) Add(overlaps, rec.collider, c);
+    }
+
+    // Pairs of moving colliders, by sweeping their boxes along X.
+    void MovingPairs() {
+        extents.clear();
+        for (auto& rec : colliders) {
+            if (!Moving(*rec)) continue;
+            Extent e;
+            rec->object->getCollisionShape()->getAabb(rec->object->getWorldTransform(), e.lo, e.hi);
+            // As wide as the broadphase keeps them, so that every close call is still asked.
+            const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            e.lo -= pad;
+            e.hi += pad;
+            e.rec = rec.get();
+            extents.push_back(e);
+        }
+        std::sort(extents.begin(), extents.end(), [](const Extent& x, const Extent& y) { return x.lo.x() < y.lo.x(); });
+        for (size_t i = 0; i < extents.size(); ++i) {
+            const Extent& a = extents[i];
+            for (size_t j = i + 1; j < extents.size() && extents[j].lo.x() <= a.hi.x(); ++j) {
+                const Extent& b = extents[j];
+                if (b.lo.y() > a.hi.y() || a.lo.y() > b.hi.y() || b.lo.z() > a.hi.z() || a.lo.z() > b.hi.z()) continue;
+                if (!Wanted(nullptr, a.rec, *b.rec)) continue;
+                const btCollisionObject& x = *a.rec->object;
+                const btCollisionObject& y = *b.rec->object;
+                const Verdict v = Between(SolidOf(x.getCollisionShape(), x.getWorldTransform()), y);
+                if (Overlaps(v, x, y, true)) Add(overlaps, a.rec->collider, b.rec->collider);
             }
         }
     }
@@ -912,9 +1056,10 @@ struct PhysicsWorld::Impl {
     void Contacts() {
         overlaps.clear();
         for (auto& br : bodies)
-            if (br->inWorld && !br->parts.empty()) Query(*br->body, br.get(), nullptr);
+            if (br->inWorld && !br->parts.empty()) QueryBody(*br);
         for (auto& rec : colliders)
-            if (rec->object && (rec->attached || rec->moved)) Query(*rec->object, nullptr, rec.get());
+            if (Moving(*rec)) QueryStill(*rec);
+        MovingPairs();
         std::sort(overlaps.begin(), overlaps.end());
         overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
                                    [](const Found& x, const Found& y) { return x.key == y.key; }),
