@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/lib/gl_renderer.h"
+#include "app/lib/startup_probe.h"
 #include "platform/app/app_window.h"
 #include "platform/app/display_error.h"
 #include "platform/engine/engine.h"
@@ -27,7 +28,10 @@ ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFra
     RenderBackend::Current().Resize(px.width, px.height);
     Engine::Get().draw = [this] {
         // Frames after the one asked for are of no use to anybody (scripts may ask at any frame).
-        if (_atFrame < 0 || (!_written && !_failed)) RenderBackend::Current().Draw();
+        if (_atFrame < 0 || (!_written && !_failed)) {
+            RenderBackend::Current().Draw();
+            StartupProbe::AfterDraw();
+        }
     };
 }
 

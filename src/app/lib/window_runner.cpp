@@ -6,6 +6,7 @@
 #include "app/lib/game_session.h"
 #include "app/lib/gl_renderer.h"
 #include "app/lib/main_button.h"
+#include "app/lib/startup_probe.h"
 #include "platform/app/app_window.h"
 #include "platform/app/display_error.h"
 #include "platform/app/sdl_input.h"
@@ -42,21 +43,31 @@ int RunWindow(const Options& o) {
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
     SdlAudioBackend* sound = nullptr;
-    if (auto device = SdlAudioBackend::Open()) {
-        sound = device.get();
-        AudioBackend::Install(std::move(device));
-    }
+    bool soundOpened = false;
     RenderBackend::Install(MakeGlRenderer());
     RenderBackend::Current().Resize(px.width, px.height);
     Engine& e = Engine::Get();
-    e.draw = [] { RenderBackend::Current().Draw(); };
+    e.draw = [] {
+        RenderBackend::Current().Draw();
+        StartupProbe::AfterDraw();
+    };
 
     WindowLoop loop(*window, input);
     loop.pauseOnFocusLoss = o.pauseOnFocusLoss;
-    loop.onPause = [sound](bool paused) {
+    loop.onPause = [&sound](bool paused) {
         if (sound) sound->SetPaused(paused);
     };
-    loop.beforeFrame = [&pads] { pads.Tick(); };
+    loop.beforeFrame = [&] {
+        pads.Tick();
+        // The sound device opens after the first frame is up: finding it can take a while.
+        if (!soundOpened && e.frameCount() > 0) {
+            soundOpened = true;
+            if (auto device = SdlAudioBackend::Open()) {
+                sound = device.get();
+                AudioBackend::Install(std::move(device));
+            }
+        }
+    };
     loop.onResize = [](int w, int h) { RenderBackend::Current().Resize(w, h); };
     loop.redraw = [] { RenderBackend::Current().Draw(); };
     loop.Run();

@@ -1,0 +1,56 @@
+#include "app/lib/startup_probe.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+struct State {
+    const char* path = nullptr;
+    Clock::time_point start;
+    double firstFrameMs = -1, interactiveMs = -1;
+};
+State& S() {
+    static State s;
+    return s;
+}
+double Elapsed() { return std::chrono::duration<double, std::milli>(Clock::now() - S().start).count(); }
+
+void Write(long maxRssKb) {
+    nlohmann::json j = {{"first_frame_ms", S().firstFrameMs}, {"first_interactive_ms", S().interactiveMs}};
+    if (maxRssKb > 0) j["peak_rss_mb"] = static_cast<double>(maxRssKb) / 1024.0;
+    std::ofstream(S().path) << j.dump() << '\n';
+}
+}  // namespace
+
+void StartupProbe::Begin() {
+    S().start = Clock::now();
+    S().path = std::getenv("DOWNROLL_STARTUP_REPORT");
+}
+
+void StartupProbe::AfterDraw() {
+    State& s = S();
+    if (!s.path || s.interactiveMs >= 0) return;
+    if (s.firstFrameMs < 0) s.firstFrameMs = Elapsed();
+    // Interactive: the call-to-action is up and no loading cover hides it.
+    if (GameObject::Find("ScreenCTA") && !GameObject::Find("PlayerLoading")) {
+        s.interactiveMs = Elapsed();
+        Write(0);
+        if (std::getenv("DOWNROLL_STARTUP_QUIT")) Application::Quit();
+    }
+}
+
+void StartupProbe::Finish() {
+    if (!S().path) return;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    Write(usage.ru_maxrss);
+}

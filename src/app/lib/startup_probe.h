@@ -1,0 +1,11 @@
+#pragma once
+// For benchmarks: when DOWNROLL_STARTUP_REPORT names a file, the run writes there how long
+// the launch took (to the first drawn frame and to the first screen a player can tap) and,
+// at exit, its peak resident memory. With DOWNROLL_STARTUP_QUIT set it quits once the first
+// interactive screen is up.
+class StartupProbe {
+public:
+    static void Begin();      // first thing in main
+    static void AfterDraw();  // after each drawn frame
+    static void Finish();     // at exit
+};
