@@ -117,15 +117,35 @@ Vector2 GlTextPainter::Measure(const std::string& text, const Style& style) {
     return {w, m.capHeight + static_cast<float>(_lines.size() - 1) * m.lineHeight};
 }
 
-void GlTextPainter::Draw(const std::string& text, const Rect& rect, const Style& style, GlUiBatch& batch) {
-    if (text.empty() || style.pixelSize < 1 || (style.color.a <= 0 && style.effectColor.a <= 0)) return;
-    const int bake = BakeSizeOf(style);
-    const float scale = style.pixelSize / static_cast<float>(bake);
+void GlTextPainter::Draw(const std::string& text, const Rect& rect, const Style& requested, GlUiBatch& batch) {
+    if (text.empty() || requested.pixelSize < 1 || (requested.color.a <= 0 && requested.effectColor.a <= 0)) return;
+    Style style = requested;
     const bool outlined = style.effect == TextEffect::Outline && style.effectColor.a > 0;
-    const int outline = outlined ? std::max(1, static_cast<int>(std::lround(style.outlineWidth / scale))) : 0;
-    if (!Layout(text, style, rect.width, bake, outline, scale)) return;
-
-    const GlFontAtlas::Metrics m = _atlas.MetricsAt(style.pixelSize);
+    int bake = 0, outline = 0;
+    float scale = 1;
+    auto layout = [&] {
+        bake = BakeSizeOf(style);
+        scale = style.pixelSize / static_cast<float>(bake);
+        outline = outlined ? std::max(1, static_cast<int>(std::lround(style.outlineWidth / scale))) : 0;
+        return Layout(text, style, rect.width, bake, outline, scale);
+    };
+    if (!layout()) return;
+    GlFontAtlas::Metrics m = _atlas.MetricsAt(style.pixelSize);
+    if (style.wrap && _lines.size() > 1 && rect.height > 0 &&
+        m.capHeight + static_cast<float>(_lines.size() - 1) * m.lineHeight > rect.height) {
+        // Wrapped lines would spill out of a rect made for one (a title): one line instead,
+        // made smaller to fit the width.
+        style.wrap = false;
+        if (!layout()) return;
+        float widest = 0;
+        for (const Line& l : _lines) widest = std::max(widest, l.width);
+        if (widest > rect.width && widest > 0) {
+            style.pixelSize *= std::max(0.5f, rect.width / widest);
+            style.bakeSize = 0;
+            if (!layout()) return;
+            m = _atlas.MetricsAt(style.pixelSize);
+        }
+    }
     const float blockHeight = m.capHeight + static_cast<float>(_lines.size() - 1) * m.lineHeight;
     const float leading = (m.lineHeight - m.capHeight) * 0.5f;
     float top;

@@ -1,7 +1,8 @@
 #pragma once
 // Lays text out in a rect and adds its glyphs to the interface batch: lines broken at
-// newlines and, in a rect with a width, wrapped at spaces; aligned by the cap height so
-// capitals sit visually centred; an outline or a drop shadow drawn under the glyphs.
+// newlines and, in a rect with a width, wrapped at spaces, unless the wrapped lines would
+// overflow the rect's height, when the text stays on one line shrunk to the width; aligned
+// by the cap height so capitals sit visually centred; an outline or a drop shadow under it.
 #include <cstdint>
 #include <string>
 #include <vector>

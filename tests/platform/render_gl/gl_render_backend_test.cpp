@@ -384,3 +384,48 @@ TEST_F(GlRenderTest, AWheelDarkensTheGroundUnderItAndLessSoFromHigh) {
     EXPECT_GT(high, low) << "a shadow from high up is fainter";
     EXPECT_NEAR(none, open, 12) << "only wheels cast one";
 }
+
+TEST_F(GlRenderTest, LongTextWrapsWhereItFitsAndShrinksToOneLineWhereItWouldSpill) {
+    Canvas& canvas = MakeCanvas();
+    Image& back = Element("Back", canvas, {0, 0}, {1080, 1920}).AddComponent<Image>();
+    back.color = Color(0, 0, 0, 1);
+    const float s = 0.2f;  // canvas scale at this size
+    struct Case {
+        const char* what;
+        float y;
+        Vector2 size;
+        int lines;
+    } cases[] = {{"a title rect of one line's height", 500, {800, 160}, 1}, {"a tall rect", -400, {800, 600}, 2}};
+    for (const Case& c : cases) {
+        Text& t = Element(c.what, canvas, {0, c.y}, c.size).AddComponent<Text>();
+        t.text = "LEVEL COMPLETE";
+        t.fontSize = 104;
+    }
+    DrawFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float cx = Width / 2.0f, cy = Height / 2.0f + c.y * s;
+        const float hw = c.size.x * s / 2, hh = c.size.y * s / 2;
+        // Rows of the screen with text in them, inside and around the rect.
+        int inside = 0, outside = 0, bands = 0;
+        bool previous = false;
+        int left = Width, right = 0;
+        for (int y = static_cast<int>(cy - hh) - 20; y <= static_cast<int>(cy + hh) + 20; ++y) {
+            bool any = false;
+            for (int x = 0; x < Width; ++x)
+                if (At(x, y).r > 200) {
+                    any = true;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            if (any && !previous) ++bands;
+            previous = any;
+            (y >= cy - hh - 1 && y <= cy + hh + 1 ? inside : outside) += any ? 1 : 0;
+        }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0) << "text spills out of its rect";
+        EXPECT_EQ(bands, c.lines);
+        EXPECT_GE(left, static_cast<int>(cx - hw) - 1);
+        EXPECT_LE(right, static_cast<int>(cx + hw) + 1);
+    }
+}
