@@ -68,6 +68,14 @@ TEST_F(RiderTest, AChangeOfCycleSetsItsTriggerOnce) {
     RideAt(1.5f);
     RideAt(0.5f);
     EXPECT_EQ(entered, (std::vector<std::string>{"Run", "Walk"}));
+
+    // Within a frame: the second pass in the same cycle leaves the trigger alone.
+    Wheel().SetVelocity({9, 0, 0});
+    Rider().LateUpdate();
+    ASSERT_TRUE(Anim().GetTrigger("Run"));
+    Anim().ResetTrigger("Run");
+    Rider().LateUpdate();
+    EXPECT_FALSE(Anim().GetTrigger("Run")) << "set once per change of cycle";
 }
 
 TEST_F(RiderTest, FreeFallSpinsOnceAndEndsTheCycles) {

@@ -107,6 +107,7 @@ TEST_F(RideableCloudTest, HiddenUntilNearAndSolidOnlyForTheFallingPlayer) {
     EXPECT_TRUE(TheCloud().GetComponent<MeshRenderer>()->Enabled());
     EXPECT_FLOAT_EQ(Look().color.a, 0.2f) << "the start is in range of a cloud at 30";
     StartRace();
+    for (const char* c : {"Blue", "Red"}) Wheel(c).drag = 0;  // the speeds below stay exact through a step
     const Vector3 in{30, 1, 0};
     FallInto("Blue", in, -1);
     EXPECT_FALSE(Solid()) << "falling at 1 unit a second is not falling";

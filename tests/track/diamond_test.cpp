@@ -25,10 +25,10 @@ protected:
     }
     static GameObject* Gem() { return GameObject::Find("Diamond_0"); }
     static bool Shown() {
-        return Gem()->GetComponent<BoxCollider>()->Enabled() && Gem()->GetComponent<MeshRenderer>()->Enabled();
+        return Gem() && Gem()->GetComponent<BoxCollider>()->Enabled() && Gem()->GetComponent<MeshRenderer>()->Enabled();
     }
     static bool Hidden() {
-        return !Gem()->GetComponent<BoxCollider>()->Enabled() && !Gem()->GetComponent<MeshRenderer>()->Enabled();
+        return Gem() && !Gem()->GetComponent<BoxCollider>()->Enabled() && !Gem()->GetComponent<MeshRenderer>()->Enabled();
     }
     static int Wallet() { return CollectiblesManager::Instance->Count(); }
     static void Visit(const std::string& colour, Vector3 p, int steps = 4) {
