@@ -539,7 +539,7 @@ struct PhysicsWorld::Impl {
             const btTransform pose = ColliderPose(c, rec.geometry);
             if (!(pose == rec.object->getWorldTransform())) {
                 rec.object->setWorldTransform(pose);
-                world.updateSingleAabb(rec.object.get());
+                UpdateAabb(*rec.object, rec.role == Role::Sensor);
             }
         }
         rec.version = v;
@@ -675,10 +675,39 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A trigger's proxy pairs with nothing (its mask is empty), so its moves skip the
+    // broadphase's search for new pairs, which could only come back empty.
+    void UpdateAabb(btCollisionObject& o, bool sensor) {
+        const bool deferred = broadphase.m_deferedcollide;
+        if (sensor) broadphase.m_deferedcollide = true;
+        world.updateSingleAabb(&o);
+        broadphase.m_deferedcollide = deferred;
+    }
+
     void Sync() {
         const bool structure = structureDirty;
         structureDirty = false;
         for (auto& rec : colliders) SyncCollider(*rec, structure);
+        for (auto& br : bodies) SyncBody(*br);
+    }
+
+    // Before a ray: whatever moved takes its new place, as a full sync would put it, and
+    // all that the ray may see is brought up to date. A trigger it cannot see that holds
+    // still keeps any change of its settings for the coming step.
+    void SyncForRay(unsigned layerMask) {
+        if (structureDirty) {
+            Sync();
+            return;
+        }
+        const unsigned hierarchy = Transform::HierarchyVersion(), generation = Rigidbody::_generation;
+        for (auto& rec : colliders) {
+            const Collider& c = *rec->collider;
+            const int layer = c.gameObject().layer;
+            const bool seen = layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u) != 0;
+            if (seen || rec->role != Role::Sensor || c.transform().Version() != rec->version ||
+                rec->placedHierarchy != hierarchy || rec->placedGeneration != generation)
+                SyncCollider(*rec, false);
+        }
         for (auto& br : bodies) SyncBody(*br);
     }
 
@@ -1208,7 +1237,7 @@ struct PhysicsWorld::Impl {
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                  bool hitTriggers) {
-        Sync();
+        SyncForRay(static_cast<unsigned>(layerMask));
         const float len = glm::length(direction);
         if (!(len > 0) || !(maxDistance > 0) || colliders.empty()) return false;
         const Vector3 dir = direction / len;
