@@ -1,20 +1,16 @@
-// Real frames through Mesa on the SDL offscreen driver: no display needed. Checks the pixels
-// that matter instead of whole golden images.
-#include <epoxy/gl.h>
-// epoxy before any SDL GL header
-#include <SDL2/SDL.h>
+// Real frames of small scenes built here, through Mesa on the SDL offscreen driver: no
+// display needed. Checks the pixels that matter instead of whole golden images.
 #include <stb_image.h>
 
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "offscreen_gl.h"
 #include "platform/engine/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_render_backend.h"
@@ -29,48 +25,9 @@
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 
+using namespace render_test;
+
 namespace {
-constexpr int Width = 216, Height = 384;  // a fifth of the reference canvas
-
-struct Rgb {
-    int r, g, b;
-};
-
-// One offscreen window and GL context for the whole program, as the app would make them.
-class OffscreenContext {
-public:
-    static OffscreenContext& Get() {
-        static OffscreenContext context;
-        return context;
-    }
-    bool Ok() const { return _context != nullptr; }
-    const std::string& Error() const { return _error; }
-
-private:
-    OffscreenContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            _error = std::string("SDL_Init(video) with the offscreen driver failed: ") + SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        _window = SDL_CreateWindow("render test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!_window) {
-            _error = std::string("SDL_CreateWindow(offscreen, OpenGL) failed: ") + SDL_GetError();
-            return;
-        }
-        _context = SDL_GL_CreateContext(_window);
-        if (!_context) _error = std::string("SDL_GL_CreateContext(3.3 core) failed: ") + SDL_GetError();
-    }
-    // Left to the process's end: Mesa does not like being torn down from static destructors.
-    SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
-    std::string _error;
-};
-
 class GlRenderTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -121,50 +78,18 @@ protected:
     void DrawFrame() {
         Engine::Get().Frame(1.0f / 60);
         backend->Draw();
-        ReadWindow(pixels);
+        frame.ReadWindow();
     }
-    void ReadWindow(std::vector<unsigned char>& out) {
-        width = Width;
-        height = Height;
-        const size_t row = static_cast<size_t>(width) * 4;
-        std::vector<unsigned char> raw(row * static_cast<size_t>(height));
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        out.resize(raw.size());
-        for (int y = 0; y < height; ++y)
-            std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, out.data() + static_cast<size_t>(y) * row);
-    }
-    // Screen point (origin bottom left) to the pixel row read back (top first).
-    Rgb At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    // Whether some pixel within `radius` of the screen point passes.
+    Rgb At(int x, int y) const { return frame.At(x, y); }
     bool Around(Vector3 screen, int radius, const std::function<bool(Rgb)>& pass) const {
-        const int cx = static_cast<int>(std::lround(screen.x)), cy = static_cast<int>(std::lround(screen.y));
-        for (int y = cy - radius; y <= cy + radius; ++y)
-            for (int x = cx - radius; x <= cx + radius; ++x)
-                if (x >= 0 && y >= 0 && x < width && y < height && pass(At(x, y))) return true;
-        return false;
+        return frame.Around(screen, radius, pass);
     }
-    std::string Describe(Vector3 screen) const {
-        const Rgb p = At(static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
-        return "pixel at (" + std::to_string(screen.x) + ", " + std::to_string(screen.y) + ") is " + std::to_string(p.r) +
-               "," + std::to_string(p.g) + "," + std::to_string(p.b);
-    }
+    std::string Describe(Vector3 screen) const { return frame.Describe(screen); }
 
     std::unique_ptr<GlRenderBackend> backend;
-    std::vector<unsigned char> pixels;
-    int width = 0, height = 0;
+    FramePixels frame;
 };
 
-bool Reddish(Rgb p) { return p.r > 120 && p.r > p.g + 60 && p.r > p.b + 60; }
-bool Greenish(Rgb p) { return p.g > 100 && p.g > p.r + 50 && p.g > p.b + 25; }
-bool Bluish(Rgb p) { return p.b > 100 && p.b > p.r + 50 && p.b > p.g + 30; }
-bool Near(Rgb p, Rgb q, int tolerance) {
-    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
-}
 }  // namespace
 
 TEST_F(GlRenderTest, TheBoxIsWhereTheCameraSaysAndTheSkyIsDrawnBehindIt) {
@@ -319,7 +244,7 @@ TEST_F(GlRenderTest, ScreenshotsMatchTheWindowTopRowFirstAndMeshesUploadOnce) {
     int differing = 0;
     for (size_t i = 0; i < offscreen.size(); i += 4)
         for (size_t c = 0; c < 3; ++c)
-            if (std::abs(offscreen[i + c] - pixels[i + c]) > 2) ++differing;
+            if (std::abs(offscreen[i + c] - frame.rgba[i + c]) > 2) ++differing;
     EXPECT_EQ(differing, 0);
 
     const std::string path = (std::filesystem::temp_directory_path() / "downroll_render_test.png").string();
@@ -389,7 +314,7 @@ TEST_F(GlRenderTest, LongTextWrapsWhereItFitsAndShrinksToOneLineWhereItWouldSpil
     Canvas& canvas = MakeCanvas();
     Image& back = Element("Back", canvas, {0, 0}, {1080, 1920}).AddComponent<Image>();
     back.color = Color(0, 0, 0, 1);
-    const float s = 0.2f;  // canvas scale at this size
+    const float s = canvas.Scale();
     struct Case {
         const char* what;
         float y;
