@@ -71,17 +71,18 @@ std::shared_ptr<const AnimatorController> RiderController() {
     return controller;
 }
 
-// Probes around the bottom of the wheel, by angle from straight down (positive ahead).
-// Landing on a downslope meets the rear probe first (good); flat ground meets the bottom
-// probe and an upslope the front one (bad).
+// Probes around the bottom of the wheel, by angle from straight down (positive ahead). On
+// flat ground only the bottom probe reaches the surface; a downslope of more than a few
+// degrees also meets the rear probe, which comes first (probes report in creation order), and
+// an upslope the front one. So landing on a downslope is good, flat or tail-first is bad.
 struct Probe {
     const char* name;
     float degrees;
     int index;
 };
-constexpr Probe Probes[] = {{"ProbeRear", -26, 1}, {"ProbeBottom", 0, -1}, {"ProbeFront", 30, -1}};
-constexpr float ProbeRadius = 0.12f;
-constexpr float ProbeReach = WheelRadius + 0.06f;
+constexpr Probe Probes[] = {{"ProbeRear", -30, 1}, {"ProbeBottom", 0, -1}, {"ProbeFront", 30, -1}};
+constexpr float ProbeRadius = 0.08f;
+constexpr float ProbeReach = WheelRadius - 0.02f;  // with the radius: 0.06 past the wheel straight down
 
 void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& spec, PlayerRoll& roll, Rigidbody& body,
                 Ref<PlayerAnimation>& animOut, Ref<PlayerDiamondAnim>& pulseOut) {

@@ -14,8 +14,10 @@ void StickGroundManager::LateUpdate() {
     RaycastHit hit;
     if (!Physics::Raycast(from, {0, -1, 0}, std::numeric_limits<float>::infinity(), layerMask, hit)) return;
     if (hit.distance < 0.25f) {
-        const Vector3 p = Wheel->transform().Position();
+        // Through the transform, and only the height: the steering's sideways move stands.
+        Transform& wheel = Wheel->transform();
+        const Vector3 p = wheel.Position();
         const Vector3 target = hit.point + Vector3(0, p.y - from.y + 0.1f, 0);
-        Wheel->MovePosition(p - (p - target) * Time::deltaTime() * 10.0f);
+        wheel.SetPosition({p.x, p.y - (p.y - target.y) * Time::deltaTime() * 10.0f, p.z});
     }
 }
