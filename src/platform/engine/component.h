@@ -44,10 +44,14 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionStay(Collider&) {}
 
+    // The per-step hooks a component type overrides; the frame loop calls only those.
+    enum Hooks : unsigned char { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4, AllHooks = 7 };
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* _gameObject = nullptr;
+    unsigned char _hooks = AllHooks;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -64,6 +64,10 @@ GameObject& Engine::NewObject(std::string name, Transform* parent) {
 
 void Engine::Register(Component& c) {
     _components.push_back(&c);
+    if (c._hooks & Component::HookFixedUpdate) _fixedUpdaters.push_back(&c);
+    if (c._hooks & Component::HookUpdate) _updaters.push_back(&c);
+    if (c._hooks & Component::HookLateUpdate) _lateUpdaters.push_back(&c);
+    _unstarted.push_back(&c);
     if (!_batches.empty())
         _batches.back().push_back(&c);
     else if (c.gameObject().ActiveInHierarchy())
@@ -159,6 +163,7 @@ void Engine::DestroyObject(GameObject& obj) {
         std::erase(obj._scene->_roots, &obj);
     }
     obj.MarkDestroyed();
+    ++GameObject::_activation;
     _anyDestroyed = true;
 }
 
@@ -189,27 +194,29 @@ void Engine::ReplaceScene(int index) {
 }
 
 template <class F>
-void Engine::EachLive(F&& f) {
-    const size_t n = _components.size();
+void Engine::EachLive(const std::vector<Component*>& list, F&& f) {
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
+        Component* c = list[i];
         if (c->_started && c->IsActiveAndEnabled()) f(*c);
     }
 }
 
 void Engine::RunStarts() {
+    bool any = false;
     for (bool progress = true; progress;) {
         progress = false;
-        const size_t n = _components.size();
+        const size_t n = _unstarted.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = _components[i];
+            Component* c = _unstarted[i];
             if (c->_awoken && !c->_started && c->IsActiveAndEnabled()) {
                 c->_started = true;
                 c->Start();
-                progress = true;
+                progress = any = true;
             }
         }
     }
+    if (any) std::erase_if(_unstarted, [](Component* c) { return c->_started; });
 }
 
 void Engine::Frame(float frameTime) {
@@ -229,13 +236,13 @@ void Engine::Frame(float frameTime) {
         ++_fixedSteps;
         _fixedTime = _fixedSteps * static_cast<double>(FixedStep);
         _inFixedStep = true;
-        EachLive([](Component& c) { c.FixedUpdate(); });
+        EachLive(_fixedUpdaters, [](Component& c) { c.FixedUpdate(); });
         if (physicsStep) physicsStep(FixedStep);
         _inFixedStep = false;
     }
-    EachLive([](Component& c) { c.Update(); });
+    EachLive(_updaters, [](Component& c) { c.Update(); });
     RunRoutines();
-    EachLive([](Component& c) { c.LateUpdate(); });
+    EachLive(_lateUpdaters, [](Component& c) { c.LateUpdate(); });
     if (draw) draw();
     FreeDestroyed();
 }
@@ -251,7 +258,12 @@ void Engine::Quit() {
 void Engine::FreeDestroyed() {
     if (!_anyDestroyed) return;
     _anyDestroyed = false;
-    std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
+    const auto dead = [](Component* c) { return !c->IsAlive(); };
+    std::erase_if(_components, dead);
+    std::erase_if(_fixedUpdaters, dead);
+    std::erase_if(_updaters, dead);
+    std::erase_if(_lateUpdaters, dead);
+    std::erase_if(_unstarted, dead);
     for (auto& o : _objects)
         if (o->IsAlive()) std::erase_if(o->_components, [](auto& c) { return !c->IsAlive(); });
     std::erase_if(_objects, [](auto& o) { return !o->IsAlive(); });
@@ -347,17 +359,19 @@ Scene* GameObject::GetScene() const {
 }
 
 bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* g = this;;) {
-        if (!g->_activeSelf || !g->IsAlive()) return false;
-        if (!g->_transform._parent) return true;
-        g = &g->_transform._parent->gameObject();
+    if (_activeAsOf != _activation) {
+        _activeInHierarchy = _activeSelf && IsAlive() &&
+                             (!_transform._parent || _transform._parent->gameObject().ActiveInHierarchy());
+        _activeAsOf = _activation;
     }
+    return _activeInHierarchy;
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active || !IsAlive()) return;
     const bool was = ActiveInHierarchy();
     _activeSelf = active;
+    ++_activation;
     const bool now = ActiveInHierarchy();
     if (was != now) Engine::Get().ActivationChanged(*this, now);
 }

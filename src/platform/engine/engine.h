@@ -66,7 +66,7 @@ private:
     void Awaken(Component& c);
     void SetLive(Component& c, bool live);
     template <class F>
-    void EachLive(F&& f);
+    void EachLive(const std::vector<Component*>& list, F&& f);
     void FreeDestroyed();
 
     struct RoutineEntry {
@@ -81,6 +81,8 @@ private:
     std::vector<std::unique_ptr<Scene>> _retiredScenes;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;
+    // In the same order: those that override each per-step hook, and those not yet started.
+    std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters, _unstarted;
     std::vector<std::vector<Component*>> _batches;  // Awakes held back while a tree is built
     std::vector<std::unique_ptr<Component>> _freedComponents;
     std::vector<RoutineEntry> _routines;

@@ -11,6 +11,16 @@
 
 class Scene;
 
+// Whether T leaves a per-step hook as Component has it (an empty call the frame loop may
+// skip). A hook that T or a base between overrides, or that cannot be named here, counts
+// as overridden.
+template <class T>
+constexpr bool InheritsFixedUpdate = requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+template <class T>
+constexpr bool InheritsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+template <class T>
+constexpr bool InheritsLateUpdate = requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+
 class GameObject : public Object {
 public:
     // Creates an object in the scene being built (or the active scene), under parent if given.
@@ -34,6 +44,9 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->_hooks = static_cast<unsigned char>((InheritsFixedUpdate<T> ? 0 : Component::HookFixedUpdate) |
+                                               (InheritsUpdate<T> ? 0 : Component::HookUpdate) |
+                                               (InheritsLateUpdate<T> ? 0 : Component::HookLateUpdate));
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -85,6 +98,11 @@ private:
 
     Transform _transform{*this};
     bool _activeSelf = true;
+    // ActiveInHierarchy as of _activation, which moves whenever any object is switched,
+    // re-parented or destroyed: every component asks it in every phase of every frame.
+    mutable bool _activeInHierarchy = false;
+    mutable unsigned _activeAsOf = ~0u;
+    static inline unsigned _activation = 0;
     Scene* _scene = nullptr;  // set on roots; children ask their root
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -98,6 +98,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    ++GameObject::_activation;
     Touch();
 }
 
@@ -111,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
     DetachFromParent();
     ++_hierarchyVersion;
     _parent = parent;
+    ++GameObject::_activation;
     if (parent) parent->_children.push_back(this);
     Touch();
     if (worldStays) {
