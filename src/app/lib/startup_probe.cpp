@@ -10,6 +10,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/time.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -17,6 +18,9 @@ struct State {
     const char* path = nullptr;
     Clock::time_point start;
     double firstFrameMs = -1, interactiveMs = -1;
+    double fpsAfter = -1;  // game seconds
+    int timedFrames = 0;
+    Clock::time_point timingFrom;
 };
 State& S() {
     static State s;
@@ -26,6 +30,11 @@ double Elapsed() { return std::chrono::duration<double, std::milli>(Clock::now()
 
 void Write(long maxRssKb) {
     nlohmann::json j = {{"first_frame_ms", S().firstFrameMs}, {"first_interactive_ms", S().interactiveMs}};
+    if (S().timedFrames > 1) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - S().timingFrom).count();
+        j["frames_timed"] = S().timedFrames;
+        j["draw_fps"] = (S().timedFrames - 1) / seconds;
+    }
     if (maxRssKb > 0) j["peak_rss_mb"] = static_cast<double>(maxRssKb) / 1024.0;
     std::ofstream(S().path) << j.dump() << '\n';
 }
@@ -34,11 +43,16 @@ void Write(long maxRssKb) {
 void StartupProbe::Begin() {
     S().start = Clock::now();
     S().path = std::getenv("DOWNROLL_STARTUP_REPORT");
+    if (const char* after = std::getenv("DOWNROLL_FPS_AFTER")) S().fpsAfter = std::atof(after);
 }
 
 void StartupProbe::AfterDraw() {
     State& s = S();
-    if (!s.path || s.interactiveMs >= 0) return;
+    if (!s.path) return;
+    if (s.fpsAfter >= 0 && Time::time() >= s.fpsAfter) {
+        if (s.timedFrames++ == 0) s.timingFrom = Clock::now();
+    }
+    if (s.interactiveMs >= 0) return;
     if (s.firstFrameMs < 0) s.firstFrameMs = Elapsed();
     // Interactive: the call-to-action is up and no loading cover hides it.
     if (GameObject::Find("ScreenCTA") && !GameObject::Find("PlayerLoading")) {
