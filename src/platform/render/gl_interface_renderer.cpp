@@ -53,9 +53,9 @@ void GlInterfaceRenderer::Build(const Camera* camera) {
 }
 
 void GlInterfaceRenderer::BuildOnce(const Camera* camera) {
-    _batch.Clear();
     _screenW = static_cast<float>(Input::ScreenWidth());
     _screenH = static_cast<float>(Input::ScreenHeight());
+    _batch.Begin({_screenW, _screenH});
     if (_screenW <= 0 || _screenH <= 0) return;
 
     if (camera) {

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_blob_shadows.h"
@@ -135,7 +134,9 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
 
     _stats.meshDraws = 0;
     _stats.worldQuads = 0;
-    if (camera) {
+    // The interface first: when a cover hides the whole screen the scene is not drawn at all.
+    _interfaceBuilder->Build(camera);
+    if (camera && !_interface->CoversScreen()) {
         _list.Refill(camera);
         _scene->Begin(*camera);
         _scene->DrawOpaque(_list);
@@ -176,9 +177,7 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
         _stats.worldQuads = _quads->QuadCount();
     }
 
-    _interfaceBuilder->Build(camera);
-    _interface->Draw(Vector2(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight())),
-                     _font->Texture());
+    _interface->Draw(_font->Texture());
     _stats.interfaceVertices = _interface->VertexCount();
     _stats.meshesUploaded = _meshes->Uploads();
     _stats.glyphsBaked = _font->GlyphCount();

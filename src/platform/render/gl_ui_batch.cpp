@@ -23,25 +23,32 @@ void main() {
 }
 )";
 
-// Modes: 0 rounded rectangle (uv: pixels from its centre), 1 glyph fill, 2 glyph outline, 3 flat.
-const char* FragmentSource = R"(#version 330 core
+// Shapes: mode 0 a rounded rectangle (uv: pixels from its centre), mode 3 flat.
+const char* ShapeFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+out vec4 fragColor;
+void main() {
+    vec2 q = abs(vUv) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = vShape.w < 0.5 ? clamp(0.5 - d, 0.0, 1.0) : 1.0;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// Glyphs: mode 1 the atlas's fill channel, mode 2 its outline channel. Apart from the
+// shapes because a software rasteriser pays for a texture read on every pixel of a shader
+// that has one, taken or not.
+const char* GlyphFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    float a = 1.0;
-    if (vShape.w < 0.5) {
-        vec2 q = abs(vUv) - vShape.xy + vShape.z;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        a = clamp(0.5 - d, 0.0, 1.0);
-    } else if (vShape.w < 1.5) {
-        a = texture(uAtlas, vUv).r;
-    } else if (vShape.w < 2.5) {
-        a = texture(uAtlas, vUv).g;
-    }
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    vec2 t = texture(uAtlas, vUv).rg;
+    fragColor = vec4(vColor.rgb, vColor.a * (vShape.w < 1.5 ? t.r : t.g));
 }
 )";
 
@@ -51,10 +58,13 @@ void Bytes(Color c, std::uint8_t* out) {
 }
 }  // namespace
 
-GlUiBatch::GlUiBatch() : _shader(std::make_unique<GlShader>("interface", VertexSource, FragmentSource)) {
-    _screenLoc = _shader->Uniform("uScreen");
-    _shader->Use();
-    glUniform1i(_shader->Uniform("uAtlas"), 0);
+GlUiBatch::GlUiBatch()
+    : _shapes(std::make_unique<GlShader>("interface shapes", VertexSource, ShapeFragment)),
+      _glyphs(std::make_unique<GlShader>("interface glyphs", VertexSource, GlyphFragment)) {
+    _shapesScreen = _shapes->Uniform("uScreen");
+    _glyphsScreen = _glyphs->Uniform("uScreen");
+    _glyphs->Use();
+    glUniform1i(_glyphs->Uniform("uAtlas"), 0);
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -70,6 +80,7 @@ GlUiBatch::GlUiBatch() : _shader(std::make_unique<GlShader>("interface", VertexS
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, halfWidth)));
     glBindVertexArray(0);
     _vertices.reserve(4096);
+    _runs.reserve(256);
 }
 
 GlUiBatch::~GlUiBatch() {
@@ -79,11 +90,26 @@ GlUiBatch::~GlUiBatch() {
 
 void GlUiBatch::Push(float x, float y, float u, float v, const std::uint8_t* color, float hw, float hh, float radius,
                      float mode) {
+    const bool glyph = mode > 0.5f && mode < 2.5f;
+    if (_runs.empty() || _runs.back().glyphs != glyph) _runs.push_back({_vertices.size(), glyph});
     _vertices.push_back(Vertex{x, y, u, v, {color[0], color[1], color[2], color[3]}, hw, hh, radius, mode});
+}
+
+void GlUiBatch::Begin(Vector2 screen) {
+    _screen = screen;
+    _vertices.clear();
+    _runs.clear();
+    _coverFrom = 0;
+    _covered = false;
 }
 
 void GlUiBatch::AddRoundedRect(const Rect& shape, const Rect& visible, float radius, Color color) {
     if (color.a <= 0 || visible.width <= 0 || visible.height <= 0) return;
+    if (color.a >= 1 && radius < 0.5f && visible.x <= 0 && visible.y <= 0 && visible.x + visible.width >= _screen.x &&
+        visible.y + visible.height >= _screen.y) {
+        _coverFrom = _vertices.size();
+        _covered = true;
+    }
     std::uint8_t c[4];
     Bytes(color, c);
     const float hw = shape.width * 0.5f, hh = shape.height * 0.5f;
@@ -120,18 +146,18 @@ void GlUiBatch::AddTriangle(Vector2 a, Vector2 b, Vector2 c, Color color) {
     for (Vector2 p : {a, b, c}) Push(p.x, p.y, 0, 0, k, 0, 0, 0, 3);
 }
 
-void GlUiBatch::Draw(Vector2 screen, GLuint atlas) {
-    if (_vertices.empty() || screen.x <= 0 || screen.y <= 0) return;
+void GlUiBatch::Draw(GLuint atlas) {
+    const size_t first = _covered ? _coverFrom : 0;
+    if (_vertices.size() <= first || _screen.x <= 0 || _screen.y <= 0) return;
+    const size_t count = _vertices.size() - first;
+    _draws = 0;
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    const auto bytes = static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex));
-    if (_vertices.size() > _capacity) {
-        _capacity = std::max(_vertices.size(), _capacity * 2);
+    if (count > _capacity) {
+        _capacity = std::max(count, _capacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _vertices.data());
-    _shader->Use();
-    glUniform2f(_screenLoc, screen.x, screen.y);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Vertex)), _vertices.data() + first);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
     glDisable(GL_DEPTH_TEST);
@@ -139,6 +165,22 @@ void GlUiBatch::Draw(Vector2 screen, GLuint atlas) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    for (GlShader* s : {_shapes.get(), _glyphs.get()}) {
+        s->Use();
+        glUniform2f(s == _shapes.get() ? _shapesScreen : _glyphsScreen, _screen.x, _screen.y);
+    }
+    // One draw per run of shapes or glyphs, in the order they were added.
+    bool glyphsBound = true;
+    for (size_t r = 0; r < _runs.size(); ++r) {
+        const size_t begin = std::max(_runs[r].first, first);
+        const size_t end = r + 1 < _runs.size() ? _runs[r + 1].first : _vertices.size();
+        if (end <= begin) continue;
+        if (_runs[r].glyphs != glyphsBound) {
+            glyphsBound = _runs[r].glyphs;
+            (glyphsBound ? _glyphs : _shapes)->Use();
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(begin - first), static_cast<GLsizei>(end - begin));
+        ++_draws;
+    }
     glBindVertexArray(0);
 }

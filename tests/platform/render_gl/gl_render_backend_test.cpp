@@ -354,3 +354,29 @@ TEST_F(GlRenderTest, LongTextWrapsWhereItFitsAndShrinksToOneLineWhereItWouldSpil
         EXPECT_LE(right, static_cast<int>(cx + hw) + 1);
     }
 }
+
+TEST_F(GlRenderTest, AnOpaqueCoverOverTheWholeScreenSkipsTheSceneButNotWhatIsOnIt) {
+    const Camera& camera = Scene();
+    Box("RedBox", {8, 0, 0}, Color::FromHex(0xF2484B), {2, 2, 2});
+    Canvas& canvas = MakeCanvas();
+    GameObject& coverObject = Element("Cover", canvas, {0, 0}, {0, 0});
+    coverObject.GetComponent<RectTransform>()->FillParent();
+    Image& cover = coverObject.AddComponent<Image>();
+    cover.color = Color::FromHex(0x2D7FF9);
+    Text& label = Element("Loading", canvas, {0, 300}, {1000, 200}).AddComponent<Text>();
+    label.text = "LOADING";
+    label.fontSize = 120;
+    DrawFrame();
+    EXPECT_EQ(backend->LastFrameStats().meshDraws, 0) << "the scene under the cover was drawn";
+    EXPECT_TRUE(Bluish(At(Width / 2, Height / 2))) << Describe({Width / 2.0f, Height / 2.0f, 0});
+    EXPECT_TRUE(Around({Width / 2.0f, Height / 2.0f + 300 * canvas.Scale(), 0}, 12,
+                       [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; }))
+        << "the label on the cover";
+
+    // A see-through cover hides nothing.
+    cover.color.a = 0.5f;
+    DrawFrame();
+    EXPECT_GT(backend->LastFrameStats().meshDraws, 0);
+    const Rgb through = At(static_cast<int>(camera.WorldToScreenPoint({8, 0, 0}).x), static_cast<int>(camera.WorldToScreenPoint({8, 0, 0}).y));
+    EXPECT_GT(through.r, 100) << "the red box shows through";
+}
