@@ -136,12 +136,12 @@ void GlInterfaceRenderer::DrawGraphic(const Graphic& g, const Canvas& canvas) {
     if (!rt) return;
     const float scale = canvas.Scale();
     const Color color = Mul(g.color, TintOf(g));
-    if (color.a <= 0 && !dynamic_cast<const Text*>(&g)) return;
+    if (color.a <= 0) return;  // its effect fades with it
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
         DrawImage(*image, Scaled(image->DrawRect(), scale), Scaled(image->FilledRect(), scale), image->cornerRadius * scale,
                   color);
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
-        if (color.a > 0) _text.Draw(text->text, Scaled(rt->GetRect(), scale), TextStyle(*text, scale, color), _batch);
+        _text.Draw(text->text, Scaled(rt->GetRect(), scale), TextStyle(*text, scale, color), _batch);
     }
 }
 
