@@ -192,9 +192,26 @@ float SafeMass(float m) { return std::max(m, 1e-4f); }
 
 btTransform PoseOf(const Transform& t) { return btTransform(Bt(t.Rotation()), Bt(t.Position())); }
 
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool MinusZero(float f) { return f == 0 && std::signbit(f); }
+
+// Where a point of the collider's frame is in the world. The centre itself is the
+// transform's own position, which the transform keeps: the same sum to the last bit, as
+// long as the scale and rotation are finite and no coordinate is minus zero.
+Vector3 WorldPoint(const Transform& t, Vector3 local) {
+    if (local == Vector3(0)) {
+        const Vector3 p = t.LocalPosition();
+        const Quaternion q = t.LocalRotation();
+        if (!MinusZero(p.x) && !MinusZero(p.y) && !MinusZero(p.z) && Finite(t.LocalScale()) &&
+            Finite(Vector3(q.x, q.y, q.z)) && std::isfinite(q.w))
+            return t.Position();
+    }
+    return t.TransformPoint(local);
+}
+
 btTransform ColliderPose(const Collider& c, const Collider::Geometry& g) {
     const Transform& t = c.transform();
-    const Vector3 origin = g.kind == Collider::Geometry::Kind::Mesh ? t.Position() : t.TransformPoint(g.center);
+    const Vector3 origin = g.kind == Collider::Geometry::Kind::Mesh ? t.Position() : WorldPoint(t, g.center);
     return btTransform(Bt(t.Rotation()), Bt(origin));
 }
 
@@ -539,7 +556,10 @@ struct PhysicsWorld::Impl {
             const btTransform pose = ColliderPose(c, rec.geometry);
             if (!(pose == rec.object->getWorldTransform())) {
                 rec.object->setWorldTransform(pose);
-                UpdateAabb(*rec.object, rec.role == Role::Sensor);
+                // Even a trigger's move is the broadphase's full update: the pair search it
+                // sets off finds nothing, but what it counts decides which stale pairs the
+                // broadphase drops next, and with them the order the solver meets contacts in.
+                world.updateSingleAabb(rec.object.get());
             }
         }
         rec.version = v;
@@ -673,15 +693,6 @@ struct PhysicsWorld::Impl {
             if (br.inWorld) world.updateSingleAabb(br.body.get());
             br.writtenVersion = v;
         }
-    }
-
-    // A trigger's proxy pairs with nothing (its mask is empty), so its moves skip the
-    // broadphase's search for new pairs, which could only come back empty.
-    void UpdateAabb(btCollisionObject& o, bool sensor) {
-        const bool deferred = broadphase.m_deferedcollide;
-        if (sensor) broadphase.m_deferedcollide = true;
-        world.updateSingleAabb(&o);
-        broadphase.m_deferedcollide = deferred;
     }
 
     void Sync() {
