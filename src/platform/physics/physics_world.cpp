@@ -148,6 +148,22 @@ struct ColliderRecord {
         bool anyTurn = false;
         std::vector<Collider*> overlaps;
     } kept;
+    // A moving sphere's neighbourhood: the things that hold still in a region it moves
+    // about in for a few steps, and the triangles there of the meshes among them.
+    struct Near {
+        struct Triangle {
+            btVector3 v[3];
+            btVector3 lo, hi;
+        };
+        struct Mesh {
+            const btCollisionObject* object;
+            std::vector<Triangle> triangles;  // in the mesh's frame
+        };
+        unsigned still = ~0u;
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        std::vector<const btCollisionObject*> things;
+        std::vector<Mesh> meshes;
+    } near;
 };
 
 struct BodyRecord {
@@ -318,6 +334,7 @@ struct PhysicsWorld::Impl {
     // Working lists of a step, kept to spare their allocations.
     std::vector<const btCollisionObject*> candidates;
     std::vector<const btDbvtNode*> walk;
+    std::vector<btCollisionObject*> rayTargets;
     std::vector<ColliderRecord*> moving;
     struct Extent {
         btVector3 lo, hi;
@@ -1023,6 +1040,83 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // How far round a moving sphere its neighbourhood reaches: a few steps at racing speed.
+    static constexpr float NearReach = 2;
+
+    // The things that hold still and may meet a sphere within lo..hi, gathered again when it
+    // leaves the region they were gathered for or any of them changes.
+    const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo, const btVector3& hi) {
+        ColliderRecord::Near& near = rec.near;
+        const bool inside = near.still == stillChanges && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() &&
+                            lo.z() >= near.lo.z() && hi.x() <= near.hi.x() && hi.y() <= near.hi.y() &&
+                            hi.z() <= near.hi.z();
+        if (inside) return near.things;
+        near.still = stillChanges;
+        const btVector3 reach(NearReach, NearReach, NearReach);
+        near.lo = lo - reach;
+        near.hi = hi + reach;
+        near.things.clear();
+        near.meshes.clear();
+        Overlapping(near.lo, near.hi);
+        for (const btCollisionObject* o : candidates) {
+            if (o == rec.object.get()) continue;
+            const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
+            if (!Moving(other) && Wanted(nullptr, &rec, other)) near.things.push_back(o);
+        }
+        return near.things;
+    }
+
+    struct TriangleGather : btTriangleCallback {
+        std::vector<ColliderRecord::Near::Triangle>& out;
+        explicit TriangleGather(std::vector<ColliderRecord::Near::Triangle>& o) : out(o) {}
+        void processTriangle(btVector3* v, int, int) override {
+            ColliderRecord::Near::Triangle t{{v[0], v[1], v[2]}, v[0], v[0]};
+            for (int k = 1; k < 3; ++k) {
+                t.lo.setMin(v[k]);
+                t.hi.setMax(v[k]);
+            }
+            out.push_back(t);
+        }
+    };
+
+    // What AgainstMesh says of a sphere, from the triangles kept for its neighbourhood:
+    // every triangle within its radius and twice Band of it is among them and is tested
+    // the same way, and the farther ones are apart in either case.
+    static Verdict NearMesh(ColliderRecord::Near& near, const Solid& sphere, const btCollisionObject& meshObject) {
+        const btTransform& pose = meshObject.getWorldTransform();
+        ColliderRecord::Near::Mesh* kept = nullptr;
+        for (auto& m : near.meshes)
+            if (m.object == &meshObject) kept = &m;
+        const btScalar slack = static_cast<btScalar>(4 * ShapeOverlap::Band);
+        if (!kept) {
+            near.meshes.push_back({&meshObject, {}});
+            kept = &near.meshes.back();
+            const btVector3 centre = pose.invXform((near.lo + near.hi) * 0.5f);
+            const btMatrix3x3 back = pose.getBasis().transpose();
+            const btVector3 half = (near.hi - near.lo) * 0.5f;
+            btVector3 extent(slack, slack, slack);
+            for (int i = 0; i < 3; ++i) extent[i] += back[i].absolute().dot(half);
+            TriangleGather gather(kept->triangles);
+            static_cast<const btBvhTriangleMeshShape*>(meshObject.getCollisionShape())
+                ->processAllTriangles(&gather, centre - extent, centre + extent);
+        }
+        ShapeOverlap::Sphere local = sphere.sphere;
+        const btVector3 centre = pose.invXform(Bt(sphere.sphere.center));
+        local.center = Vec(centre);
+        const btScalar r = sphere.sphere.radius + slack * 0.5f;
+        const btVector3 lo = centre - btVector3(r, r, r), hi = centre + btVector3(r, r, r);
+        Verdict verdict = Verdict::Apart;
+        for (const auto& t : kept->triangles) {
+            if (t.lo.x() > hi.x() || t.hi.x() < lo.x() || t.lo.y() > hi.y() || t.hi.y() < lo.y() || t.lo.z() > hi.z() ||
+                t.hi.z() < lo.z())
+                continue;
+            const Verdict v = ShapeOverlap::Test(local, ShapeOverlap::Triangle{Vec(t.v[0]), Vec(t.v[1]), Vec(t.v[2]), 0});
+            if (v == Verdict::Overlap) return v;
+            if (v == Verdict::Unsure) verdict = v;
+        }
+        return verdict;
+    }
+
     // A moving collider with the things that hold still, from what it kept when it can.
     void QueryStill(ColliderRecord& rec) {
         const btCollisionObject& obj = *rec.object;
@@ -1045,6 +1139,16 @@ struct PhysicsWorld::Impl {
                 hi = pose.getOrigin() + reach;
             } else {
                 obj.getCollisionShape()->getAabb(pose, lo, hi);
+            }
+            if (self.kind == Solid::Kind::Sphere) {
+                for (const btCollisionObject* o : NearThings(rec, lo, hi)) {
+                    const bool mesh = o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+                    const Verdict v = mesh ? NearMesh(rec.near, self, *o) : Between(self, *o);
+                    if (Overlaps(v, obj, *o, false))
+                        kept.overlaps.push_back(static_cast<const ColliderRecord*>(o->getUserPointer())->collider);
+                }
+                for (Collider* c : kept.overlaps) Add(overlaps, rec.collider, c);
+                return;
             }
             Overlapping(lo, hi);
             for (const btCollisionObject* o : candidates) {
@@ -1139,9 +1243,12 @@ struct PhysicsWorld::Impl {
         touches.erase(std::unique(touches.begin(), touches.end(),
                                   [](const Found& x, const Found& y) { return x.key == y.key; }),
                       touches.end());
+        // Both runs are in key order already: merged, trigger events stay ahead of a touch
+        // of the same pair, as a stable sort would keep them.
+        const auto triggerEvents = static_cast<std::ptrdiff_t>(events.size());
         for (const Found& f : touches) events.push_back({f.key, EventKind::Collision, f.a, f.b});
-
-        std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+        std::inplace_merge(events.begin(), events.begin() + triggerEvents, events.end(),
+                           [](const Event& x, const Event& y) { return x.key < y.key; });
     }
 
     Pair* FindPair(std::uint64_t key) {
@@ -1215,29 +1322,9 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------ rays
 
     struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
-        unsigned mask;
-        bool triggers;
         int child = -1;
 
-        RayQuery(const btVector3& from, const btVector3& to, unsigned m, bool t)
-            : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
-
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const GameObject* g = nullptr;
-            if (obj->getUserIndex() == KindCollider) {
-                const auto* rec = static_cast<const ColliderRecord*>(obj->getUserPointer());
-                if (rec->role == Role::Sensor && !triggers) return false;
-                g = &rec->collider->gameObject();
-            } else if (obj->getUserIndex() == KindBody) {
-                const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
-                if (br->parts.empty()) return false;
-                g = &br->rb->gameObject();
-            } else {
-                return false;
-            }
-            return g->layer >= 0 && g->layer < 32 && ((mask >> g->layer) & 1u) != 0;
-        }
+        RayQuery(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
 
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             // For a compound the shape info names the child that was hit.
@@ -1245,6 +1332,21 @@ struct PhysicsWorld::Impl {
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
     };
+
+    static bool OnLayers(const GameObject& g, unsigned layerMask) {
+        return g.layer >= 0 && g.layer < 32 && ((layerMask >> g.layer) & 1u) != 0;
+    }
+
+    // What a ray may hit: colliders and bodies on its layers, triggers only if it takes them.
+    void RayTargets(unsigned layerMask, bool hitTriggers) {
+        rayTargets.clear();
+        for (auto& rec : colliders)
+            if (rec->object && (hitTriggers || rec->role != Role::Sensor) && OnLayers(rec->collider->gameObject(), layerMask))
+                rayTargets.push_back(rec->object.get());
+        for (auto& br : bodies)
+            if (br->inWorld && !br->parts.empty() && OnLayers(br->rb->gameObject(), layerMask))
+                rayTargets.push_back(br->body.get());
+    }
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                  bool hitTriggers) {
@@ -1263,8 +1365,32 @@ struct PhysicsWorld::Impl {
         }
         const float length = std::min(maxDistance, reach + 1);
         const btVector3 from = Bt(origin), to = Bt(origin + dir * length);
-        RayQuery q(from, to, static_cast<unsigned>(layerMask), hitTriggers);
-        world.rayTest(from, to, q);
+        RayQuery q(from, to);
+        // Only the ray's own layers are walked, each broadphase leaf tested as Bullet's ray
+        // walk tests it, and each one it crosses then by Bullet's exact ray test.
+        RayTargets(static_cast<unsigned>(layerMask), hitTriggers);
+        btVector3 rayDir = to - from;
+        rayDir.normalize();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        const btScalar lambdaMax = rayDir.dot(to - from);
+        btTransform fromPose, toPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        for (btCollisionObject* o : rayTargets) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+            if (q.m_closestHitFraction == btScalar(0)) break;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), q);
+        }
         if (!q.hasHit()) return false;
         const btCollisionObject* obj = q.m_collisionObject;
         Collider* c = obj->getUserIndex() == KindCollider
