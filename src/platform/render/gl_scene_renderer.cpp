@@ -55,8 +55,9 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// A grid over the screen at the far plane, coloured per vertex: the gradient and the glow
-// are smooth enough for that, and the sky then costs no more per pixel than a clear.
+// A coarse grid over the screen at the far plane, coloured per vertex: the gradient and the
+// glow are smooth enough for that, so the sky costs no more per pixel than a clear. Coarse,
+// because a software rasteriser pays for every big triangle it bins.
 const char* SkyVertex = R"(#version 330 core
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -92,7 +93,7 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
-constexpr int SkyColumns = 8, SkyRows = 48;
+constexpr int SkyColumns = 4, SkyRows = 12;
 
 Vector3 Rgb(Color c) { return Vector3(c.r, c.g, c.b); }
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
