@@ -573,10 +573,10 @@ struct PhysicsWorld::Impl {
             const btTransform pose = ColliderPose(c, rec.geometry);
             if (!(pose == rec.object->getWorldTransform())) {
                 rec.object->setWorldTransform(pose);
-                // Even a trigger's move is the broadphase's full update: the pair search it
-                // sets off finds nothing, but what it counts decides which stale pairs the
-                // broadphase drops next, and with them the order the solver meets contacts in.
-                world.updateSingleAabb(rec.object.get());
+                if (rec.role == Role::Sensor)
+                    UpdateSensorAabb(*rec.object);
+                else
+                    world.updateSingleAabb(rec.object.get());
             }
         }
         rec.version = v;
@@ -710,6 +710,44 @@ struct PhysicsWorld::Impl {
             if (br.inWorld) world.updateSingleAabb(br.body.get());
             br.writtenVersion = v;
         }
+    }
+
+    // A trigger's proxy pairs with nothing (its mask is empty), yet the pair search its moves
+    // set off counts every leaf it meets, and that count decides which stale pairs the
+    // broadphase drops next, and with them the order the solver meets contacts in. So the
+    // broadphase moves the leaf without its search and is then given the same count, from
+    // one lean walk of both trees.
+    void UpdateSensorAabb(btCollisionObject& o) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+        const btDbvtNode* before = proxy->leaf;
+        const btDbvtVolume volume = before->volume;
+        const bool deferred = broadphase.m_deferedcollide;
+        broadphase.m_deferedcollide = true;
+        world.updateSingleAabb(&o);
+        broadphase.m_deferedcollide = deferred;
+        // The search runs exactly when the leaf was put elsewhere: a new node, or a new volume.
+        const btDbvtNode* leaf = proxy->leaf;
+        const bool searched = leaf != before || !(leaf->volume.Mins() == volume.Mins()) ||
+                              !(leaf->volume.Maxs() == volume.Maxs());
+        if (deferred || !searched) return;
+        int met = 0;
+        for (const btDbvt& set : broadphase.m_sets) {
+            if (!set.m_root) continue;
+            walk.clear();
+            walk.push_back(set.m_root);
+            while (!walk.empty()) {
+                const btDbvtNode* n = walk.back();
+                walk.pop_back();
+                if (!Intersect(n->volume, leaf->volume)) continue;
+                if (n->isinternal()) {
+                    walk.push_back(n->childs[0]);
+                    walk.push_back(n->childs[1]);
+                } else if (n != leaf) {
+                    ++met;
+                }
+            }
+        }
+        broadphase.m_newpairs += met;
     }
 
     void Sync() {
