@@ -730,24 +730,39 @@ struct PhysicsWorld::Impl {
         const bool searched = leaf != before || !(leaf->volume.Mins() == volume.Mins()) ||
                               !(leaf->volume.Maxs() == volume.Maxs());
         if (deferred || !searched) return;
+        broadphase.m_newpairs += LeavesMeeting(leaf);
+    }
+
+    // How many leaves of the broadphase, itself aside, meet a leaf's volume.
+    int LeavesMeeting(const btDbvtNode* leaf) {
+        constexpr int Deep = 256;
+        const btDbvtNode* stack[Deep];
+        const btDbvtVolume& v = leaf->volume;
         int met = 0;
         for (const btDbvt& set : broadphase.m_sets) {
             if (!set.m_root) continue;
-            walk.clear();
-            walk.push_back(set.m_root);
-            while (!walk.empty()) {
-                const btDbvtNode* n = walk.back();
-                walk.pop_back();
-                if (!Intersect(n->volume, leaf->volume)) continue;
-                if (n->isinternal()) {
-                    walk.push_back(n->childs[0]);
-                    walk.push_back(n->childs[1]);
-                } else if (n != leaf) {
-                    ++met;
+            int depth = 0;
+            stack[depth++] = set.m_root;
+            while (depth > 0) {
+                const btDbvtNode* n = stack[--depth];
+                if (!Intersect(n->volume, v)) continue;
+                if (!n->isinternal()) {
+                    met += n != leaf;
+                } else if (depth + 2 <= Deep) {
+                    stack[depth++] = n->childs[0];
+                    stack[depth++] = n->childs[1];
+                } else {  // a tree this deep is walked the slow way
+                    met += LeavesMeetingBelow(n->childs[0], leaf) + LeavesMeetingBelow(n->childs[1], leaf);
                 }
             }
         }
-        broadphase.m_newpairs += met;
+        return met;
+    }
+
+    static int LeavesMeetingBelow(const btDbvtNode* n, const btDbvtNode* leaf) {
+        if (!Intersect(n->volume, leaf->volume)) return 0;
+        if (!n->isinternal()) return n != leaf;
+        return LeavesMeetingBelow(n->childs[0], leaf) + LeavesMeetingBelow(n->childs[1], leaf);
     }
 
     void Sync() {
