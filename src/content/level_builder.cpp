@@ -404,6 +404,8 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     for (float side : {-1.0f, 1.0f}) {
         GameObject& c = Make("Confetti", confetti.transform(), {d.goal, gy + 6, side * d.halfWidth});
         auto& p = c.AddComponent<ParticleSystem>();
+        p.palette = {palette::PlayerBlue, palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotPurple,
+                     palette::BotGreen};
         p.burstCount = 80;
         p.looping = false;
         p.playOnAwake = true;
@@ -444,6 +446,8 @@ void CameraRig(const LevelData& d, Transform& parent) {
 
     GameObject& confetti = Make("CameraConfetti", cam.transform(), cam.transform().Position() + Vector3(6, 1, 0));
     auto& burst = confetti.AddComponent<ParticleSystem>();
+    burst.palette = {palette::PlayerBlue, palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotPurple,
+                     palette::BotGreen};
     burst.burstCount = 120;
     burst.looping = false;
     burst.playOnAwake = true;
