@@ -1011,17 +1011,29 @@ struct PhysicsWorld::Impl {
     void Overlapping(const btVector3& lo, const btVector3& hi) {
         candidates.clear();
         const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        constexpr size_t Deep = 256;
+        const btDbvtNode* stack[Deep];
         for (const btDbvt& set : broadphase.m_sets) {
             if (!set.m_root) continue;
-            walk.clear();
-            walk.push_back(set.m_root);
-            while (!walk.empty()) {
-                const btDbvtNode* n = walk.back();
-                walk.pop_back();
+            size_t depth = 0;
+            stack[depth++] = set.m_root;
+            walk.clear();  // where a tree too deep for the stack goes on
+            while (depth > 0 || !walk.empty()) {
+                const btDbvtNode* n;
+                if (depth > 0) {
+                    n = stack[--depth];
+                } else {
+                    n = walk.back();
+                    walk.pop_back();
+                }
                 if (!Intersect(n->volume, box)) continue;
                 if (n->isinternal()) {
-                    walk.push_back(n->childs[0]);
-                    walk.push_back(n->childs[1]);
+                    for (const btDbvtNode* child : n->childs) {
+                        if (depth < Deep)
+                            stack[depth++] = child;
+                        else
+                            walk.push_back(child);
+                    }
                     continue;
                 }
                 const auto* o = static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);

@@ -237,3 +237,88 @@ TEST_F(LifecycleTest, ComponentEnabledFlagGatesHooks) {
     Frames(1);
     EXPECT_EQ(rec.updates, u + 1);
 }
+
+namespace {
+// Counts the per-step hooks it receives; the frame loop calls only the hooks a type overrides.
+struct Ticks {
+    int fixed = 0, update = 0, late = 0;
+};
+class UpdateOnly : public Component {
+public:
+    explicit UpdateOnly(Ticks& t) : _t(t) {}
+
+protected:
+    void Update() override { ++_t.update; }
+
+private:
+    Ticks& _t;
+};
+class AllThree : public Component {
+public:
+    explicit AllThree(Ticks& t) : _t(t) {}
+    void FixedUpdate() override { ++_t.fixed; }
+    void Update() override { ++_t.update; }
+    void LateUpdate() override { ++_t.late; }
+
+private:
+    Ticks& _t;
+};
+// Overrides come from a base between it and Component.
+class LateFromBase : public AllThree {
+public:
+    using AllThree::AllThree;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, EveryOverriddenStepHookRunsWhateverTheClassLine) {
+    Ticks only, all, inherited;
+    GameObject::Create("A").AddComponent<UpdateOnly>(only);
+    GameObject::Create("B").AddComponent<AllThree>(all);
+    GameObject::Create("C").AddComponent<LateFromBase>(inherited);
+    GameObject::Create("D").AddComponent<Recorder>("D");
+    RunFor(1, Engine::FixedStep);  // one step per frame
+    EXPECT_EQ(only.update, 50);
+    for (const Ticks* t : {&all, &inherited}) {
+        EXPECT_EQ(t->fixed, 50);
+        EXPECT_EQ(t->update, 50);
+        EXPECT_EQ(t->late, 50);
+    }
+}
+
+// Whether an object is active in the hierarchy is kept between changes: each kind of change
+// above it must show at once, for its hooks and for lookups alike.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesReparentingAndDestruction) {
+    auto& top = GameObject::Create("Top");
+    auto& mid = GameObject::Create("Mid", &top.transform());
+    auto& leaf = GameObject::Create("Leaf", &mid.transform());
+    auto& other = GameObject::Create("Other");
+    auto& rec = leaf.AddComponent<Recorder>("leaf");
+    Frames(1);
+    ASSERT_TRUE(leaf.ActiveInHierarchy());
+
+    top.SetActive(false);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    const int updates = rec.updates;
+    Frames(1);
+    EXPECT_EQ(rec.updates, updates) << "no hooks while an ancestor is off";
+
+    leaf.transform().SetParent(&other.transform());
+    EXPECT_TRUE(leaf.ActiveInHierarchy()) << "under a switched-on parent again";
+    Frames(1);
+    EXPECT_EQ(rec.updates, updates + 1);
+
+    leaf.transform().SetParent(&mid.transform());
+    EXPECT_FALSE(leaf.ActiveInHierarchy()) << "mid itself is on, but top is still off";
+    top.SetActive(true);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+
+    mid.transform().SetParent(&other.transform());
+    other.SetActive(false);
+    EXPECT_FALSE(leaf.ActiveInHierarchy()) << "mid now hangs under other";
+    other.SetActive(true);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+
+    Destroy(other);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    EXPECT_EQ(GameObject::Find("Leaf"), nullptr);
+}

@@ -51,3 +51,55 @@ TEST_F(TransformTest, ReparentKeepsWorldPoseAndSiblingOrderIsEditable) {
     EXPECT_EQ(&b.transform().GetChild(0), &c.transform());
     EXPECT_EQ(a.transform().GetSiblingIndex(), 1);
 }
+
+// World values are kept between moves: every change of the transform, of an ancestor or of
+// the parent itself must show at once, exactly as worked out afresh.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
+    auto& root = GameObject::Create("Root");
+    auto& mid = GameObject::Create("Mid", &root.transform());
+    auto& leaf = GameObject::Create("Leaf", &mid.transform());
+    mid.transform().SetLocalPosition({0, 1, 0});
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(leaf.transform().Position(), {1, 1, 0});  // read once, so kept
+
+    struct Change {
+        const char* what;
+        void (*apply)(Transform& root, Transform& mid, Transform& leaf);
+        Vector3 position;
+        Vector3 lossyScale;
+    };
+    const Change changes[] = {
+        {"root moves", [](Transform& r, Transform&, Transform&) { r.SetLocalPosition({10, 0, 0}); }, {11, 1, 0}, {1, 1, 1}},
+        {"root turns", [](Transform& r, Transform&, Transform&) { r.SetLocalEulerAngles({0, 0, 90}); }, {9, 1, 0}, {1, 1, 1}},
+        {"middle scales", [](Transform&, Transform& m, Transform&) { m.SetLocalScale({2, 2, 2}); }, {9, 2, 0}, {2, 2, 2}},
+        {"leaf moves in the world", [](Transform&, Transform&, Transform& l) { l.SetPosition({5, 5, 5}); }, {5, 5, 5}, {2, 2, 2}},
+        {"leaf leaves its parent", [](Transform&, Transform&, Transform& l) { l.SetParent(nullptr); }, {5, 5, 5}, {2, 2, 2}},
+        {"root moves without it", [](Transform& r, Transform&, Transform&) { r.SetLocalPosition({0, 0, 0}); }, {5, 5, 5}, {2, 2, 2}},
+        {"leaf goes under the root, local pose kept",
+         [](Transform& r, Transform&, Transform& l) { l.SetParent(&r, false); }, {-5, 5, 5}, {2, 2, 2}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(root.transform(), mid.transform(), leaf.transform());
+        const Transform& t = leaf.transform();
+        ExpectNear(t.Position(), c.position);
+        ExpectNear(t.LossyScale(), c.lossyScale);
+        ExpectNear(Vector3(t.LocalToWorld()[3]), c.position);
+        ExpectNear(t.TransformPoint({0, 0, 0}), c.position);
+        // The kept answers are the fresh ones, to the last bit.
+        const Quaternion fresh = t.Parent() ? t.Parent()->Rotation() * t.LocalRotation() : t.LocalRotation();
+        EXPECT_EQ(t.Rotation(), fresh);
+        EXPECT_EQ(t.Position(), t.Parent() ? t.Parent()->TransformPoint(t.LocalPosition()) : t.LocalPosition());
+    }
+}
+
+TEST_F(TransformTest, SettingAWorldPositionUnderAMovedParentLandsThere) {
+    auto& parent = GameObject::Create("P");
+    auto& child = GameObject::Create("C", &parent.transform());
+    parent.transform().SetLocalPosition({1, 0, 0});
+    child.transform().SetPosition({3, 0, 0});  // the parent's inverse is kept from here
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    parent.transform().SetLocalScale({2, 1, 1});
+    child.transform().SetPosition({3, 0, 0});
+    ExpectNear(child.transform().Position(), {3, 0, 0});
+}

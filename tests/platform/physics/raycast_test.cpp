@@ -1,4 +1,5 @@
 // Rays: the nearest hit within reach, layer masks, triggers, switched-off colliders.
+#include <functional>
 #include <limits>
 
 #include "physics_scene.h"
@@ -138,4 +139,40 @@ TEST_F(RaycastTest, AMeshIsHitFromEitherSide) {
 TEST_F(RaycastTest, AnEmptyWorldHasNothingToHit) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, -1, 0}, Physics::Infinity, Physics::AllLayers, hit));
+}
+
+// A ray brings what its layers hold up to date first, however it changed since the last
+// step, while whatever changed on other layers keeps out of its way.
+TEST_F(RaycastTest, WhatTheRaysLayersHoldIsSeenAsItIsNow) {
+    GameObject& ball = Object("Ball", {5, 0, 0});
+    ball.layer = 3;
+    SphereCollider& s = AddSphere(ball, 0.5f);
+    GameObject& screen = Object("Screen", {2, 0, 0});
+    screen.layer = 4;
+    BoxCollider& b = AddBox(screen, {0.2f, 4, 4}, true);
+    Steps(1);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float distance;  // along +X from the origin, on layer 3
+    };
+    const Change changes[] = {
+        {"grown", [&] { s.radius = 1; }, 4},
+        {"moved", [&] { ball.transform().SetPosition({7, 0, 0}); }, 6},
+        {"offset", [&] { s.center = {-1, 0, 0}; }, 5},
+        {"made a trigger", [&] { s.isTrigger = true; }, 5},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        b.size = {0.2f, 4, 4 + c.distance};  // the other layer's trigger changes too
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 3, hit));
+        EXPECT_EQ(hit.gameObject, &ball);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 3, hit, false)) << "a trigger now";
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.gameObject, &screen);
 }

@@ -265,3 +265,104 @@ TEST_F(TriggerTest, TurningASolidIntoATriggerStopsTouchesAndStartsOverlaps) {
     Steps(20);
     EXPECT_LT(ball.Position().y, 0) << "a trigger holds nothing up";
 }
+
+namespace {
+// Turns its object in place every step, as the game's spinning pickups do.
+class Turner : public Component {
+public:
+    void FixedUpdate() override {
+        Vector3 e = transform().LocalEulerAngles();
+        e.y += 7;
+        transform().SetLocalEulerAngles(e);
+    }
+};
+
+// A flat strip of mesh from x0 to x1, one unit wide, with its top at y = 0.
+GameObject& Strip(const std::string& name, float x0, float x1) {
+    GameObject& g = GameObject::Create(name);
+    g.AddComponent<MeshCollider>().SetMesh({{x0, 0, -0.5f}, {x1, 0, -0.5f}, {x1, 0, 0.5f}, {x0, 0, 0.5f}}, {0, 1, 2, 0, 2, 3});
+    g.AddComponent<Journal>(journal);
+    return g;
+}
+}  // namespace
+
+// A box that only turns in place keeps what it met among things that hold still, until
+// one of them changes or it moves.
+TEST_F(TriggerTest, ATurningTriggerSeesChangesAroundItAndItsOwnMove) {
+    GameObject& zone = Gate("Zone", {0, 0, 0}, {10, 2, 10});
+    Floor({20, 1, 20}).transform().SetPosition({0, -3, 0});  // well under the spinner
+    GameObject& spinner = Gate("Spinner", {0, 0.5f, 0}, {0.8f, 0.8f, 0.8f});
+    spinner.AddComponent<Turner>();
+    Steps(4);
+    EXPECT_EQ(Of("Spinner"), (std::vector<std::string>{"1 Spinner enter Zone", "2 Spinner stay Zone", "3 Spinner stay Zone",
+                                                        "4 Spinner stay Zone"}));
+
+    journal.clear();
+    zone.GetComponent<BoxCollider>()->SetEnabled(false);  // exits at once
+    Steps(2);
+    zone.GetComponent<BoxCollider>()->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(Of("Spinner"), (std::vector<std::string>{"4 Spinner exit Zone", "7 Spinner enter Zone"}));
+
+    journal.clear();
+    zone.GetComponent<BoxCollider>()->size = {10, 2, 0.5f};  // shrunk away from it...
+    spinner.transform().SetPosition({0, 0.5f, 3});          // ...while it moves away too
+    Steps(1);
+    zone.GetComponent<BoxCollider>()->size = {10, 2, 10};
+    Steps(1);
+    EXPECT_EQ(Of("Spinner"), (std::vector<std::string>{"8 Spinner exit Zone", "9 Spinner enter Zone"}));
+    EXPECT_TRUE(Of("Floor").empty());
+}
+
+// A sphere moved along by code over two strips with a gap: each strip is met exactly
+// while the sphere reaches it, as its neighbourhood of triangles is gathered afresh.
+TEST_F(TriggerTest, ASphereGlidingOverMeshesMeetsEachWhileItReachesIt) {
+    Strip("A", 0, 5);
+    Strip("B", 6, 11);
+    GameObject& probe = Object("Probe", {-1, 0.2f, 0});
+    AddSphere(probe, 0.3f, true);
+    probe.AddComponent<Journal>(journal);
+    for (int k = 1; k <= 52; ++k) {
+        probe.transform().SetPosition({-1 + 0.25f * static_cast<float>(k), 0.2f, 0});
+        Steps(1);
+    }
+    // It reaches a strip while its centre is within 0.22 of the strip's ends (0.3 radius, 0.2 up).
+    std::vector<std::string> want = Visit("Probe", "A", 4, 25);
+    for (const std::string& line : Visit("Probe", "B", 28, 49)) want.push_back(line);
+    EXPECT_EQ(Of("Probe"), want);
+    EXPECT_EQ(Of("A").front(), "4 A enter Probe");
+    EXPECT_EQ(Of("B").back(), "49 B exit Probe");
+}
+
+TEST_F(TriggerTest, ATriggerTakesTheBodyOfWhateverItHangsUnderNow) {
+    GameObject& top = Object("Top", {0, 0, 0});
+    auto& topBody = top.AddComponent<Rigidbody>();
+    topBody.useGravity = false;
+    GameObject& mid = Object("Mid", {0, 0, 0}, &top.transform());
+    GameObject& sensor = Object("Sensor", {0, 0, 0}, &mid.transform());
+    SphereCollider& s = AddSphere(sensor, 0.5f, true);
+    EXPECT_EQ(s.AttachedRigidbody(), &topBody);
+
+    auto& midBody = mid.AddComponent<Rigidbody>();
+    EXPECT_EQ(s.AttachedRigidbody(), &midBody);
+    midBody.SetEnabled(false);
+    EXPECT_EQ(s.AttachedRigidbody(), &midBody) << "a switched-off body is still the one it hangs under";
+    Destroy(midBody);
+    EXPECT_EQ(s.AttachedRigidbody(), &topBody);
+    sensor.transform().SetParent(nullptr);
+    EXPECT_EQ(s.AttachedRigidbody(), nullptr);
+
+    // Hung under a moving body, it tells that body's object of what it meets.
+    Gate("Gate", {3, 0, 0});
+    GameObject& racer = Object("Racer", {0, 0, 0});
+    auto& rb = racer.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    racer.AddComponent<Journal>(journal);
+    Steps(1);
+    sensor.transform().SetParent(&racer.transform());
+    rb.SetVelocity({10, 0, 0});
+    Steps(5);  // the sensor's edge passes 2 at x = 1.5: after the 8th step of 0.2
+    Steps(5);
+    ASSERT_FALSE(Of("Racer").empty());
+    EXPECT_EQ(Of("Racer").front(), "9 Racer enter Gate");
+}
