@@ -775,21 +775,28 @@ struct PhysicsWorld::Impl {
     // Before a ray: whatever moved takes its new place, as a full sync would put it, and
     // all that the ray may see is brought up to date. A trigger it cannot see that holds
     // still keeps any change of its settings for the coming step.
-    void SyncForRay(unsigned layerMask) {
+    // On the way it lists what the ray may hit (see RayTargets).
+    void SyncForRay(unsigned layerMask, bool hitTriggers) {
         if (structureDirty) {
             Sync();
+            RayTargets(layerMask, hitTriggers);
             return;
         }
+        rayTargets.clear();
         const unsigned hierarchy = Transform::HierarchyVersion(), generation = Rigidbody::_generation;
         for (auto& rec : colliders) {
             const Collider& c = *rec->collider;
-            const int layer = c.gameObject().layer;
-            const bool seen = layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u) != 0;
+            const bool seen = OnLayers(c.gameObject(), layerMask);
             if (seen || rec->role != Role::Sensor || c.transform().Version() != rec->version ||
                 rec->placedHierarchy != hierarchy || rec->placedGeneration != generation)
                 SyncCollider(*rec, false);
+            if (seen && rec->object && (hitTriggers || rec->role != Role::Sensor)) rayTargets.push_back(rec->object.get());
         }
-        for (auto& br : bodies) SyncBody(*br);
+        for (auto& br : bodies) {
+            SyncBody(*br);
+            if (br->inWorld && !br->parts.empty() && OnLayers(br->rb->gameObject(), layerMask))
+                rayTargets.push_back(br->body.get());
+        }
     }
 
     // ------------------------------------------------------------ step
@@ -1415,7 +1422,7 @@ struct PhysicsWorld::Impl {
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                  bool hitTriggers) {
-        SyncForRay(static_cast<unsigned>(layerMask));
+        SyncForRay(static_cast<unsigned>(layerMask), hitTriggers);
         const float len = glm::length(direction);
         if (!(len > 0) || !(maxDistance > 0) || colliders.empty()) return false;
         const Vector3 dir = direction / len;
@@ -1433,7 +1440,6 @@ struct PhysicsWorld::Impl {
         RayQuery q(from, to);
         // Only the ray's own layers are walked, each broadphase leaf tested as Bullet's ray
         // walk tests it, and each one it crosses then by Bullet's exact ray test.
-        RayTargets(static_cast<unsigned>(layerMask), hitTriggers);
         btVector3 rayDir = to - from;
         rayDir.normalize();
         btVector3 inverse;
