@@ -30,8 +30,8 @@ SessionSetup PrepareSession(const Options& o, bool withWindow) {
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
-    PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir / "prefs.db"));
-    Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir / "analytics.jsonl"));
+    PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
+    Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));  // appends to <data>/analytics.jsonl
     Haptics::Install(std::make_unique<NoHaptics>());
 
     GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
