@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-int Run(const std::string& args) { return std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>&1").c_str()); }
+int RunDownrollWith(const std::string& args) { return std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>&1").c_str()); }
 }  // namespace
 
 TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
@@ -18,7 +18,7 @@ TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
     const fs::path script = dir.string() + ".json";
     std::ofstream(script) << R"({"prefs": {"Collectibles": 42}, "steps": [{"wait": 0.5}, {"tap": "ScreenCTA"},
                                 {"wait_until": "Play", "timeout": 2}, {"quit": true}]})";
-    ASSERT_EQ(Run("--headless --data-dir " + dir.string() + " --script " + script.string()), 0);
+    ASSERT_EQ(RunDownrollWith("--headless --data-dir " + dir.string() + " --script " + script.string()), 0);
     EXPECT_TRUE(fs::is_regular_file(dir / "prefs.db"));
     ASSERT_TRUE(fs::is_regular_file(dir / "analytics.jsonl"));
     std::ifstream events(dir / "analytics.jsonl");
@@ -29,7 +29,7 @@ TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
     // A second run finds the first one's diamonds.
     std::ofstream(script) << R"({"steps": [{"wait": 0.2}, {"quit": true}]})";
     const fs::path trace = dir.string() + ".trace";
-    ASSERT_EQ(Run("--headless --data-dir " + dir.string() + " --script " + script.string() + " --trace " + trace.string()), 0);
+    ASSERT_EQ(RunDownrollWith("--headless --data-dir " + dir.string() + " --script " + script.string() + " --trace " + trace.string()), 0);
     std::ifstream lines(trace);
     std::string line, last;
     while (std::getline(lines, line)) last = line;
