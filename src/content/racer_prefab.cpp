@@ -84,7 +84,7 @@ constexpr Probe Probes[] = {{"ProbeRear", -30, 1}, {"ProbeBottom", 0, -1}, {"Pro
 constexpr float ProbeRadius = 0.08f;
 constexpr float ProbeReach = WheelRadius - 0.02f;  // with the radius: 0.06 past the wheel straight down
 
-void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& spec, PlayerRoll& roll, Rigidbody& body,
+void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, PlayerRoll& roll, Rigidbody& body,
                 Ref<PlayerAnimation>& animOut, Ref<PlayerDiamondAnim>& pulseOut) {
     GameObject& rider = Child("Rider", root);
     auto& anim = rider.AddComponent<Animator>();
@@ -101,9 +101,9 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& spec, Play
     auto& pulse = figure.AddComponent<PlayerDiamondAnim>();
     pulse.Increment = 0.25f;
     Show(Child("Legs", figure, {0, 0.25f, 0}), MeshBuilder::Box({0.22f, 0.5f, 0.34f}), palette::Ink);
-    Show(Child("Body", figure, {0, 0.72f, 0}), MeshBuilder::Box({0.34f, 0.5f, 0.46f}), spec.tint);
+    Show(Child("Body", figure, {0, 0.72f, 0}), MeshBuilder::Box({0.34f, 0.5f, 0.46f}), racer.tint);
     Show(Child("Head", figure, {0, 1.15f, 0}), MeshBuilder::Sphere(0.2f, 10, 6), Color::FromHex(0xFFD9B8));
-    Show(Child("Helmet", figure, {0, 1.22f, 0}), MeshBuilder::Sphere(0.215f, 10, 4), spec.tint);
+    Show(Child("Helmet", figure, {0, 1.22f, 0}), MeshBuilder::Sphere(0.215f, 10, 4), racer.tint);
     animOut = pa;
     pulseOut = pulse;
 
@@ -112,28 +112,28 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& spec, Play
     Show(Child("ForkArm", fork, {0, 0.2f, 0}), MeshBuilder::Box({0.12f, 0.55f, 0.9f}), Color(0.2f, 0.22f, 0.3f, 1));
 }
 
-void BuildNameTag(GameObject& tag, const RacerSpec& spec) {
+void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
     auto text = [&](const std::string& name, const std::string& value, int size) -> Text& {
         auto& t = Child(name, tag).AddComponent<Text>();
         t.text = value;
         t.fontSize = size;
         t.bold = true;
-        t.color = spec.tint;
+        t.color = racer.tint;
         t.effect = TextEffect::Outline;
         t.raycastTarget = false;
         return t;
     };
     Text& ranking = text("Ranking", "", 64);
     ranking.gameObject().SetActive(false);
-    if (spec.isPlayer) {
+    if (racer.isPlayer) {
         auto& popup = tag.AddComponent<PlayerPopup>();
-        popup.Col = spec.tint;
+        popup.Col = racer.tint;
         popup.Ranking = ranking;
         popup.PlayerName = text("PlayerName", "YOU", 44);
         return;
     }
     auto& popup = tag.AddComponent<BotPopup>();
-    popup.Col = spec.tint;
+    popup.Col = racer.tint;
     popup.Ranking = ranking;
     popup.BotName = text("BotName", "", 40);
     auto image = [&](const std::string& name) -> Image& {
@@ -148,15 +148,15 @@ void BuildNameTag(GameObject& tag, const RacerSpec& spec) {
 }
 }  // namespace
 
-GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
+GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     const Ref<DebugVariablesSO> tuning = GameAssets::Get().Tuning();
-    GameObject& root = GameObject::Create((spec.isPlayer ? "Player_" : "Bot_") + spec.colour, parent);
-    root.transform().SetPosition({spec.start.x, 0, spec.start.z});
+    GameObject& root = GameObject::Create((racer.isPlayer ? "Player_" : "Bot_") + racer.colour, parent);
+    root.transform().SetPosition({racer.start.x, 0, racer.start.z});
 
     // The wheel: its local up is the axle, turned to -Z so a positive torque rolls it down +X.
-    GameObject& wheel = GameObject::Create("Wheel_" + spec.colour, &root.transform());
-    if (spec.isPlayer) wheel.tag = "MainPlayerWheel";
-    wheel.transform().SetPosition(spec.start);
+    GameObject& wheel = GameObject::Create("Wheel_" + racer.colour, &root.transform());
+    if (racer.isPlayer) wheel.tag = "MainPlayerWheel";
+    wheel.transform().SetPosition(racer.start);
     wheel.transform().SetLocalEulerAngles({-90, 0, 0});
     auto& body = wheel.AddComponent<Rigidbody>();
     body.mass = WheelMass;
@@ -168,13 +168,13 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
     auto& shape = wheel.AddComponent<SphereCollider>();
     shape.radius = WheelRadius;
     shape.material.friction = WheelFriction;
-    Show(wheel, MeshBuilder::Cylinder(WheelRadius, 0.34f, 20), spec.tint);
+    Show(wheel, MeshBuilder::Cylinder(WheelRadius, 0.34f, 20), racer.tint);
     Show(Child("Hub", wheel), MeshBuilder::Cylinder(WheelRadius * 0.45f, 0.4f, 10), palette::White);
-    if (spec.isPlayer) wheel.AddComponent<WheelDetector>();
+    if (racer.isPlayer) wheel.AddComponent<WheelDetector>();
 
     auto& player = root.AddComponent<Player>();
     player.SODebugVariables = tuning;
-    player.IsPlayer = spec.isPlayer;
+    player.IsPlayer = racer.isPlayer;
     player.Wheel = body;
     player.FullFrictionMaterial = PhysicMaterial{1, 0, PhysicMaterialCombine::Maximum, PhysicMaterialCombine::Minimum};
 
@@ -198,7 +198,7 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
     road.PlayerObject = player;
     road.DebugSO = tuning;
     road.Wheel = body;
-    if (spec.isPlayer) {
+    if (racer.isPlayer) {
         root.AddComponent<PlayerInput>().PlayerObject = player;
     } else {
         auto& bot = root.AddComponent<BotInput>();
@@ -208,7 +208,7 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
 
     Ref<PlayerAnimation> anim;
     Ref<PlayerDiamondAnim> pulse;
-    BuildRider(root, wheel, spec, roll, body, anim, pulse);
+    BuildRider(root, wheel, racer, roll, body, anim, pulse);
 
     // The racer's trigger volume: what track objects and other racers meet.
     GameObject& volume = Follower("RacerTrigger", root, wheel, {0, 0, 0});
@@ -221,7 +221,7 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
     trigger.PlayerRoll = roll;
     trigger.PlayerAnim = anim;
     trigger.DiamondAnim = pulse;
-    trigger.DiamondPrefabFX = spec.diamondFX;
+    trigger.DiamondPrefabFX = racer.diamondFX;
 
     GameObject& hub = Follower("Detectors", root, wheel, {0, 0, 0});
     auto& master = hub.AddComponent<DetectorMaster>();
@@ -240,7 +240,7 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
     }
 
     GameObject& stick = Child("GroundStick", root);
-    stick.transform().SetPosition(spec.start);
+    stick.transform().SetPosition(racer.start);
     auto& sticker = stick.AddComponent<StickGroundManager>();
     GameObject& feet = Child("GroundDetector", stick, {0, -WheelRadius, 0});
     // A small sphere: cheap against the track's triangles, where a box is not.
@@ -260,10 +260,10 @@ GameObject& BuildRacer(const RacerSpec& spec, Transform* parent) {
     pf.WindFX = windFx;
 
     GameObject& tag = Follower("NameTag", root, wheel, {0, NameTagHeight, 0});
-    BuildNameTag(tag, spec);
+    BuildNameTag(tag, racer);
     player.NamePopup = tag;
 
-    if (spec.isPlayer) {
+    if (racer.isPlayer) {
         GameObject& crown = Follower("Crown", root, wheel, {0, NameTagHeight - 0.35f, 0});
         Show(crown, MeshBuilder::Cone(0.3f, 0.35f, 5), palette::BotYellow);
         crown.SetActive(false);

@@ -29,4 +29,4 @@ constexpr float WheelFriction = 1.0f;
 constexpr float NameTagHeight = 2.3f;
 }  // namespace racer_settings
 
-GameObject& BuildRacer(const RacerSpec& spec, Transform* parent);
+GameObject& BuildRacer(const RacerSpec& racer, Transform* parent);
