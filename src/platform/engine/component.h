@@ -44,8 +44,19 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionStay(Collider&) {}
 
-    // The per-step hooks a component type overrides; the frame loop calls only those.
-    enum Hooks : unsigned char { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4, AllHooks = 7 };
+    // The per-step and contact hooks a component type overrides: the frame loop and the
+    // physics layer call only those (the others are empty).
+    enum Hooks : unsigned char {
+        HookFixedUpdate = 1,
+        HookUpdate = 2,
+        HookLateUpdate = 4,
+        HookTriggerEnter = 8,
+        HookTriggerStay = 16,
+        HookTriggerExit = 32,
+        HookCollisionStay = 64,
+        AllHooks = 127
+    };
+    bool Overrides(Hooks hook) const { return (_hooks & hook) != 0; }
 
 private:
     friend class GameObject;

@@ -20,6 +20,18 @@ template <class T>
 constexpr bool InheritsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
 template <class T>
 constexpr bool InheritsLateUpdate = requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+template <class T>
+constexpr bool InheritsTriggerEnter =
+    requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>; };
+template <class T>
+constexpr bool InheritsTriggerStay =
+    requires { requires std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>; };
+template <class T>
+constexpr bool InheritsTriggerExit =
+    requires { requires std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>; };
+template <class T>
+constexpr bool InheritsCollisionStay =
+    requires { requires std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(Collider&)>; };
 
 class GameObject : public Object {
 public:
@@ -46,7 +58,11 @@ public:
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->_hooks = static_cast<unsigned char>((InheritsFixedUpdate<T> ? 0 : Component::HookFixedUpdate) |
                                                (InheritsUpdate<T> ? 0 : Component::HookUpdate) |
-                                               (InheritsLateUpdate<T> ? 0 : Component::HookLateUpdate));
+                                               (InheritsLateUpdate<T> ? 0 : Component::HookLateUpdate) |
+                                               (InheritsTriggerEnter<T> ? 0 : Component::HookTriggerEnter) |
+                                               (InheritsTriggerStay<T> ? 0 : Component::HookTriggerStay) |
+                                               (InheritsTriggerExit<T> ? 0 : Component::HookTriggerExit) |
+                                               (InheritsCollisionStay<T> ? 0 : Component::HookCollisionStay));
         T& ref = *c;
         Attach(std::move(c));
         return ref;

@@ -1357,11 +1357,14 @@ struct PhysicsWorld::Impl {
     }
 
     static void Notify(GameObject& g, EventKind kind, Collider& other) {
+        static constexpr Component::Hooks Hook[] = {Component::HookTriggerEnter, Component::HookTriggerStay,
+                                                    Component::HookTriggerExit, Component::HookCollisionStay};
+        const Component::Hooks hook = Hook[static_cast<int>(kind)];
         const auto& comps = g.Components();
         const size_t n = comps.size();  // components added by a callback wait for the next step
         for (size_t i = 0; i < n && i < comps.size(); ++i) {
             Component* c = comps[i].get();
-            if (!c->IsAlive()) continue;
+            if (!c->Overrides(hook) || !c->IsAlive()) continue;
             switch (kind) {
                 case EventKind::Enter: c->OnTriggerEnter(other); break;
                 case EventKind::Stay: c->OnTriggerStay(other); break;

@@ -366,3 +366,23 @@ TEST_F(TriggerTest, ATriggerTakesTheBodyOfWhateverItHangsUnderNow) {
     ASSERT_FALSE(Of("Racer").empty());
     EXPECT_EQ(Of("Racer").front(), "9 Racer enter Gate");
 }
+
+namespace {
+// Overrides one contact hook, protected; the class using it overrides none itself.
+class EnterCounter : public Component {
+public:
+    int enters = 0;
+
+protected:
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+class QuietGate : public EnterCounter {};
+}  // namespace
+
+TEST_F(TriggerTest, AContactHookOverriddenAnywhereInTheClassLineIsCalled) {
+    auto& counter = Gate("Gate", {0, 0, 0}).AddComponent<QuietGate>();
+    Glider("Ball", {-3, 0, 0});
+    Steps(30);
+    EXPECT_EQ(counter.enters, 1);
+    EXPECT_EQ(Of("Gate"), Visit("Gate", "Ball", 8, 23)) << "the journal beside it hears every hook";
+}
