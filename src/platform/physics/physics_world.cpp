@@ -1397,9 +1397,26 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------ rays
 
     struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+        unsigned mask;
+        bool triggers;
         int child = -1;
 
-        RayQuery(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+        RayQuery(const btVector3& from, const btVector3& to, unsigned m, bool t)
+            : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+
+        // For Bullet's own walk of the broadphase: what RayTargets would list.
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() == KindCollider) {
+                const auto* rec = static_cast<const ColliderRecord*>(obj->getUserPointer());
+                return (triggers || rec->role != Role::Sensor) && OnLayers(rec->collider->gameObject(), mask);
+            }
+            if (obj->getUserIndex() == KindBody) {
+                const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
+                return !br->parts.empty() && OnLayers(br->rb->gameObject(), mask);
+            }
+            return false;
+        }
 
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             // For a compound the shape info names the child that was hit.
@@ -1423,6 +1440,37 @@ struct PhysicsWorld::Impl {
                 rayTargets.push_back(br->body.get());
     }
 
+    // Past this many targets Bullet's walk of the broadphase tree is the cheaper way.
+    static constexpr size_t RayTargetsWalked = 24;
+
+    // The ray's targets only, each broadphase leaf tested as Bullet's walk tests it and each
+    // one the ray crosses then by Bullet's exact ray test: the nearest hit is the same.
+    static void RayThroughTargets(const btVector3& from, const btVector3& to, RayQuery& q,
+                                  const std::vector<btCollisionObject*>& targets) {
+        btVector3 rayDir = to - from;
+        rayDir.normalize();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        const btScalar lambdaMax = rayDir.dot(to - from);
+        btTransform fromPose, toPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        for (btCollisionObject* o : targets) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+            if (q.m_closestHitFraction == btScalar(0)) break;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), q);
+        }
+    }
+
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                  bool hitTriggers) {
         SyncForRay(static_cast<unsigned>(layerMask), hitTriggers);
@@ -1440,30 +1488,11 @@ struct PhysicsWorld::Impl {
         }
         const float length = std::min(maxDistance, reach + 1);
         const btVector3 from = Bt(origin), to = Bt(origin + dir * length);
-        RayQuery q(from, to);
-        // Only the ray's own layers are walked, each broadphase leaf tested as Bullet's ray
-        // walk tests it, and each one it crosses then by Bullet's exact ray test.
-        btVector3 rayDir = to - from;
-        rayDir.normalize();
-        btVector3 inverse;
-        unsigned signs[3];
-        for (int i = 0; i < 3; ++i) {
-            inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
-            signs[i] = inverse[i] < 0;
-        }
-        const btScalar lambdaMax = rayDir.dot(to - from);
-        btTransform fromPose, toPose;
-        fromPose.setIdentity();
-        fromPose.setOrigin(from);
-        toPose.setIdentity();
-        toPose.setOrigin(to);
-        for (btCollisionObject* o : rayTargets) {
-            const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-            btScalar tmin = 1;
-            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
-            if (q.m_closestHitFraction == btScalar(0)) break;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), q);
+        RayQuery q(from, to, static_cast<unsigned>(layerMask), hitTriggers);
+        if (rayTargets.size() > RayTargetsWalked) {
+            world.rayTest(from, to, q);
+        } else {
+            RayThroughTargets(from, to, q, rayTargets);
         }
         if (!q.hasHit()) return false;
         const btCollisionObject* obj = q.m_collisionObject;
