@@ -1,5 +1,6 @@
 // The wheel drive: speed caps, the clamp, the decaying torque, boosts and their cool-down,
 // landings, the jump, pushes, a bot's respawn and the finish brake.
+#include <vector>
 #include <cmath>
 
 #include "racer/race_scene.h"
@@ -261,8 +262,8 @@ TEST_P(JumpTest, RisingPlayerJumpsByItsVerticalSpeedUpToFiveTimesTheForce) {
 
 // Jump force 1.2, so the lift is capped at 6.
 INSTANTIATE_TEST_SUITE_P(Cases, JumpTest,
-                         ::testing::Values(JumpCase{-3, 0}, JumpCase{0, 0}, JumpCase{0.5f, 0.6f}, JumpCase{2.5f, 3},
-                                           JumpCase{5, 6}, JumpCase{5.5f, 6}, JumpCase{40, 6}),
+                         ::testing::ValuesIn(std::vector<JumpCase>{{-3, 0}, {0, 0}, {0.5f, 0.6f}, {2.5f, 3},
+                                                                   {5, 6}, {5.5f, 6}, {40, 6}}),
                          [](const auto& info) {
                              const int tenths = static_cast<int>(std::lround(info.param.vy * 10));
                              return std::string(tenths < 0 ? "vyMinus" : "vy") + std::to_string(std::abs(tenths)) + "tenths";
