@@ -122,6 +122,8 @@ struct MeshStore {
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    const GameObject* owner = nullptr;  // the collider's object and transform, asked for often
+    const Transform* pose = nullptr;
     std::uint32_t serial = 0;
     Role role = Role::None;
     bool built = false;
@@ -386,7 +388,9 @@ struct PhysicsWorld::Impl {
         auto rec = std::make_unique<ColliderRecord>();
         rec->collider = &c;
         rec->serial = c.Serial();
-        rec->version = c.transform().Version();
+        rec->owner = &c.gameObject();
+        rec->pose = &c.transform();
+        rec->version = rec->pose->Version();
         c._record = rec.get();
         InsertBySerial(colliders, std::move(rec));
         structureDirty = true;
@@ -541,7 +545,7 @@ struct PhysicsWorld::Impl {
     void SyncCollider(ColliderRecord& rec, bool structure) {
         Collider& c = *rec.collider;
         const Collider::Geometry g = c.Describe();
-        const Transform& t = c.transform();
+        const Transform& t = *rec.pose;
         const unsigned v = t.Version();
         const bool poseChanged = v != rec.version;
         if (poseChanged && !rec.moved) {
@@ -785,9 +789,8 @@ struct PhysicsWorld::Impl {
         rayTargets.clear();
         const unsigned hierarchy = Transform::HierarchyVersion(), generation = Rigidbody::_generation;
         for (auto& rec : colliders) {
-            const Collider& c = *rec->collider;
-            const bool seen = OnLayers(c.gameObject(), layerMask);
-            if (seen || rec->role != Role::Sensor || c.transform().Version() != rec->version ||
+            const bool seen = OnLayers(*rec->owner, layerMask);
+            if (seen || rec->role != Role::Sensor || rec->pose->Version() != rec->version ||
                 rec->placedHierarchy != hierarchy || rec->placedGeneration != generation)
                 SyncCollider(*rec, false);
             if (seen && rec->object && (hitTriggers || rec->role != Role::Sensor)) rayTargets.push_back(rec->object.get());
@@ -1409,7 +1412,7 @@ struct PhysicsWorld::Impl {
             const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (obj->getUserIndex() == KindCollider) {
                 const auto* rec = static_cast<const ColliderRecord*>(obj->getUserPointer());
-                return (triggers || rec->role != Role::Sensor) && OnLayers(rec->collider->gameObject(), mask);
+                return (triggers || rec->role != Role::Sensor) && OnLayers(*rec->owner, mask);
             }
             if (obj->getUserIndex() == KindBody) {
                 const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
@@ -1433,7 +1436,7 @@ struct PhysicsWorld::Impl {
     void RayTargets(unsigned layerMask, bool hitTriggers) {
         rayTargets.clear();
         for (auto& rec : colliders)
-            if (rec->object && (hitTriggers || rec->role != Role::Sensor) && OnLayers(rec->collider->gameObject(), layerMask))
+            if (rec->object && (hitTriggers || rec->role != Role::Sensor) && OnLayers(*rec->owner, layerMask))
                 rayTargets.push_back(rec->object.get());
         for (auto& br : bodies)
             if (br->inWorld && !br->parts.empty() && OnLayers(br->rb->gameObject(), layerMask))
