@@ -444,7 +444,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
 // ---------------------------------------------------------------- Component
 
 Component::~Component() = default;
-Transform& Component::transform() const { return _gameObject->transform(); }
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

@@ -127,3 +127,5 @@ template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
 }
+
+inline Transform& Component::transform() const { return _gameObject->transform(); }
