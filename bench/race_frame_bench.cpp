@@ -126,9 +126,10 @@ void BM_LevelHeadless(benchmark::State& state) {
     }
     const std::filesystem::path folder = pattern;
     const std::filesystem::path report = folder / "report.json";
-    const std::string command = "'" + game.string() + "' --headless --autoplay --levels " + std::to_string(RaceLevel) +
-                                "-" + std::to_string(RaceLevel) + " --data-dir '" + (folder / "data").string() +
-                                "' --report '" + report.string() + "' > /dev/null";
+    std::string command = "'";
+    command.append(game.string()).append("' --headless --autoplay --levels ").append(std::to_string(RaceLevel));
+    command.append("-").append(std::to_string(RaceLevel)).append(" --data-dir '").append((folder / "data").string());
+    command.append("' --report '").append(report.string()).append("' > /dev/null");
     std::vector<double> speedups;
     for (auto _ : state) {
         std::filesystem::remove_all(folder / "data");

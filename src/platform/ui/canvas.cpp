@@ -7,8 +7,9 @@
 #include "platform/ui/graphic.h"
 
 std::vector<Canvas*>& Canvas::All() {
-    static std::vector<Canvas*> all;
-    return all;
+    // Never freed: objects still alive when the program ends leave it in their destructors.
+    static auto* all = new std::vector<Canvas*>();
+    return *all;
 }
 
 Canvas::Canvas() { All().push_back(this); }

@@ -9,8 +9,9 @@
 #include "platform/ui/selectable.h"
 
 std::vector<EventSystem*>& EventSystem::All() {
-    static std::vector<EventSystem*> all;
-    return all;
+    // Never freed: objects still alive when the program ends leave it in their destructors.
+    static auto* all = new std::vector<EventSystem*>();
+    return *all;
 }
 
 // Registered from construction, not OnEnable, so that a guard's Awake counts a newcomer
