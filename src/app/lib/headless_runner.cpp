@@ -28,7 +28,7 @@ int RunHeadless(Options o) {
             script = Script::Load(o.script);
         } catch (const ScriptError& e) {
             std::fprintf(stderr, "%s\n", e.what());
-            return 1;
+            return e.unreadable ? 2 : 1;  // a bad file is a bad argument; a bad step is the script's
         }
         if (script->seed) o.seed = *script->seed;
         if (script->level) o.level = *script->level;

@@ -44,12 +44,12 @@ std::string StepKind(const json& step) {
 
 Script Script::Load(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw ScriptError(path + ": cannot be read");
+    if (!in) throw ScriptError(path + ": cannot be read", true);
     json j;
     try {
         j = json::parse(in, nullptr, true, true);
     } catch (const json::parse_error& e) {
-        throw ScriptError(path + ": not valid JSON (" + e.what() + ")");
+        throw ScriptError(path + ": not valid JSON (" + e.what() + ")", true);
     }
     if (!j.is_object()) throw ScriptError(path + ": expected an object with \"steps\"");
     Script s;

@@ -23,5 +23,8 @@ struct Script {
 std::string StepKind(const nlohmann::json& step);
 
 struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    // An unreadable file or one that is not JSON, rather than a step that is wrong.
+    bool unreadable = false;
+    explicit ScriptError(const std::string& what, bool unreadable_ = false)
+        : std::runtime_error(what), unreadable(unreadable_) {}
 };
