@@ -1,7 +1,5 @@
 #include "app/lib/screenshot_taker.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdio>
 
 #include "app/lib/gl_renderer.h"
@@ -32,7 +30,7 @@ ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFra
         // Frames after the one asked for are of no use to anybody (scripts may ask at any frame).
         if (_atFrame < 0 || (!_written && !_failed)) {
             RenderBackend::Current().Draw();
-            glFinish();
+            RenderBackend::Current().Finish();
             StartupProbe::AfterDraw();
         }
     };

@@ -207,6 +207,9 @@ bool GlRenderBackend::ReadPixels(std::vector<unsigned char>& rgba, int& width, i
     return true;
 }
 
+// A software renderer otherwise queues frame after frame and holds on to what each one uses.
+void GlRenderBackend::Finish() { glFinish(); }
+
 bool GlRenderBackend::SaveScreenshot(const std::string& path) {
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;

@@ -43,6 +43,7 @@ public:
     void Draw() override;
     void Resize(int width, int height) override;
     bool SaveScreenshot(const std::string& path) override;
+    void Finish() override;
 
     // The frame as Draw makes it, drawn offscreen: RGBA, rows from the top; false before the
     // first Draw or without a size.

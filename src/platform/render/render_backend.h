@@ -14,6 +14,8 @@ public:
     virtual void Resize(int width, int height) = 0;
     // Writes the last frame as a PNG; false when this backend has no pixels.
     virtual bool SaveScreenshot(const std::string& path) = 0;
+    // Waits until the frames drawn so far are done (offscreen drawing, where no swap paces it).
+    virtual void Finish() {}
 
     static RenderBackend& Current();
     // Takes over as the current backend; nullptr installs a fresh null backend.
