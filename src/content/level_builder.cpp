@@ -436,11 +436,11 @@ void CameraRig(const LevelData& d, Transform& parent) {
     follow.Follow();
 
     const Vector3 w = wheel->transform().Position();
-    GameObject& cam = Make("Main Camera", parent, w + Vector3(-9.5f, 5.2f, 0));
+    GameObject& cam = Make("Main Camera", parent, w + Vector3(-12, 6.2f, 0));
     cam.tag = "MainCamera";
     cam.transform().SetLocalEulerAngles({17, 90, 0});
     auto& camera = cam.AddComponent<Camera>();
-    camera.fieldOfView = 62;
+    camera.fieldOfView = 64;
     camera.backgroundColor = d.theme.skyBottom;
     camera.farClip = 600;
 
@@ -456,7 +456,7 @@ void CameraRig(const LevelData& d, Transform& parent) {
 
     auto& rig = GameObject::Create("CameraRig", &parent).AddComponent<CameraManager>();
     rig.CameraActor = camera;
-    rig.FollowZ = false;
+    rig.FollowZ = true;  // the player's wheel stays in the middle, wherever it steers
     rig.XOffset = 0;
     rig.FollowSpeedGame = 9;
     rig.FollowSpeedVertical = 6;
