@@ -458,13 +458,7 @@ void CameraRig(const LevelData& d, Transform& parent) {
     rig.CameraActor = camera;
     rig.FollowZ = true;  // the player's wheel stays in the middle, wherever it steers
     rig.XOffset = 0;
-    rig.FollowSpeedGame = 9;
-    rig.FollowSpeedVertical = 6;
-    rig.FollowSpeedFinal = 2.5f;
-    rig.FollowSpeedVerticalFinal = 2;
-    rig.YOffsetEnding = 5;
-    rig.FollowFinalAngle = 14;
-    rig.FinalFOV = 74;
+    SetRaceFraming(rig);
     rig.Confettis = confetti;
     rig.ObstacleDefault = std::make_shared<Material>("Obstacle", d.theme.scenery);
     auto seeThrough = std::make_shared<Material>("ObstacleSeeThrough", Color(d.theme.scenery.r, d.theme.scenery.g, d.theme.scenery.b, 0.3f));
@@ -523,6 +517,16 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
     }
 }
 }  // namespace
+
+void SetRaceFraming(CameraManager& rig) {
+    rig.FollowSpeedGame = 9;
+    rig.FollowSpeedVertical = 6;
+    rig.FollowSpeedFinal = 2.5f;
+    rig.FollowSpeedVerticalFinal = 2;
+    rig.YOffsetEnding = 5;
+    rig.FollowFinalAngle = 14;
+    rig.FinalFOV = 74;
+}
 
 void BuildLevel(const LevelData& d) {
     GameObject::Create("LevelManagers").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();

@@ -3,3 +3,7 @@
 #include "content/level_data.h"
 
 void BuildLevel(const LevelData& level);
+
+class CameraManager;
+// The rig's follow rates and its final framing at the goal, as every level uses them.
+void SetRaceFraming(CameraManager& rig);

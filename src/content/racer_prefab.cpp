@@ -47,6 +47,13 @@ GameObject& Child(const std::string& name, GameObject& parent, Vector3 local = {
     return g;
 }
 
+SphereCollider& TriggerSphere(GameObject& g, float radius) {
+    auto& s = g.AddComponent<SphereCollider>();
+    s.isTrigger = true;
+    s.radius = radius;
+    return s;
+}
+
 GameObject& Follower(const std::string& name, GameObject& root, GameObject& wheel, Vector3 offset) {
     GameObject& g = Child(name, root);
     auto& f = g.AddComponent<FollowWheel>();
@@ -213,9 +220,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     // The racer's trigger volume: what track objects and other racers meet.
     GameObject& volume = Follower("RacerTrigger", root, wheel, {0, 0, 0});
     volume.tag = "Player";
-    auto& volumeShape = volume.AddComponent<SphereCollider>();
-    volumeShape.isTrigger = true;
-    volumeShape.radius = WheelRadius + 0.15f;
+    TriggerSphere(volume, WheelRadius + 0.15f);
     auto& trigger = volume.AddComponent<PlayerTrigger>();
     trigger.PlayerObject = player;
     trigger.PlayerRoll = roll;
@@ -233,9 +238,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     for (const Probe& p : Probes) {
         const float a = p.degrees * Math::Deg2Rad;
         GameObject& probe = Child(p.name, hub, {ProbeReach * std::sin(a), -ProbeReach * std::cos(a), 0});
-        auto& s = probe.AddComponent<SphereCollider>();
-        s.isTrigger = true;
-        s.radius = ProbeRadius;
+        TriggerSphere(probe, ProbeRadius);
         probe.AddComponent<SmallDetector>().Index = p.index;
     }
 
@@ -244,9 +247,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     auto& sticker = stick.AddComponent<StickGroundManager>();
     GameObject& feet = Child("GroundDetector", stick, {0, -WheelRadius, 0});
     // A small sphere: cheap against the track's triangles, where a box is not.
-    auto& feetShape = feet.AddComponent<SphereCollider>();
-    feetShape.isTrigger = true;
-    feetShape.radius = 0.12f;
+    TriggerSphere(feet, 0.12f);
     sticker.Wheel = body;
     sticker.Detector = feet.AddComponent<GroundDetector>();
 

@@ -9,12 +9,10 @@
 #include "platform/services/player_prefs.h"
 #include "racer/debug_variables_so.h"
 #include "racer/player_roll.h"
+#include "racer/racer_names.h"
 #include "track/bricks_ending_manager.h"
 #include "track/camera_manager.h"
 
-namespace {
-const char* const BotWheelNames[] = {"Wheel_Red", "Wheel_Orange", "Wheel_Yellow", "Wheel_Purple", "Wheel_Green"};
-}
 
 void Player::Start() {
     _state = PlayerState::Idle;

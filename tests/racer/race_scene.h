@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level_builder.h"
 #include "content/managers_prefab.h"
 #include "content/racer_prefab.h"
 #include "core/managers_spawner.h"
@@ -212,13 +213,7 @@ private:
         camera.fieldOfView = 62;
         auto& rig = GameObject::Create("CameraRig", &level.transform()).AddComponent<CameraManager>();
         rig.CameraActor = camera;
-        rig.FollowSpeedGame = 9;
-        rig.FollowSpeedVertical = 6;
-        rig.FollowSpeedFinal = 2.5f;
-        rig.FollowSpeedVerticalFinal = 2;
-        rig.YOffsetEnding = 5;
-        rig.FollowFinalAngle = 14;
-        rig.FinalFOV = 74;
+        SetRaceFraming(rig);
         rig.ObstacleDefault = std::make_shared<Material>("Obstacle", Color(0.5f, 0.5f, 0.5f, 1));
         rig.ObstacleTransparent = std::make_shared<Material>("ObstacleSeeThrough", Color(0.5f, 0.5f, 0.5f, 0.3f));
 

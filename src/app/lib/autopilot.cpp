@@ -24,15 +24,19 @@ bool Shown(const char* name) {
 }
 }  // namespace
 
-void Autopilot::TapObject(const char* name) {
+bool Autopilot::PressAt(const char* name) {
     GameObject* g = GameObject::Find(name);
-    if (!g) return;
-    auto* rect = g->GetComponent<RectTransform>();
-    if (!rect) return;
+    auto* rect = g ? g->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return false;
     auto& in = Input::State();
     in.pointerPosition = rect->ScreenCenter();
     in.pointerHeld = true;
     in.pointerPressedThisFrame = true;
+    return true;
+}
+
+void Autopilot::TapObject(const char* name) {
+    if (!PressAt(name)) return;
     _tapRelease = 1;
     _cooldown = 20;
 }
@@ -63,8 +67,10 @@ void Autopilot::BeforeFrame() {
 
 void Autopilot::Survey() {
     const void* scene = &SceneManager::GetActiveScene();
-    if (scene == _surveyed && _level) return;
+    if (scene == _surveyed && _level && _wheel) return;
     _surveyed = scene;
+    _wheel = GameObject::Find("Wheel_Blue");
+    _road = _wheel ? _wheel->transform().Parent()->gameObject().GetComponent<PlayerRoad>() : nullptr;
     _sightings.clear();
     for (GameObject* g : GameObject::FindGameObjectsWithTag("Boost")) _sightings.push_back({g, 30});
     for (GameObject* g : GameObject::FindGameObjectsWithTag("Diamond")) _sightings.push_back({g, 10});
@@ -109,24 +115,21 @@ float Autopilot::ChooseTarget(float x, float z) const {
 
 void Autopilot::Steer() {
     auto& in = Input::State();
-    GameObject* wheel = GameObject::Find("Wheel_Blue");
-    if (!wheel) return;
-    auto* road = wheel->transform().Parent()->gameObject().GetComponent<PlayerRoad>();
-    if (!road) return;
+    Survey();
+    if (!_wheel || !_road) return;
     if (!in.pointerHeld) {
         in.pointerHeld = true;
         in.pointerPressedThisFrame = true;
         in.pointerPosition = {in.screenWidth * 0.5f, in.screenHeight * 0.3f};
         return;
     }
-    Survey();
-    const Vector3 p = wheel->transform().Position();
+    const Vector3 p = _wheel->transform().Position();
     const float desired = ChooseTarget(p.x, p.z);
     // Turn moves the target by -dt * (pixels * 0.1 * 1000 / width) * DEBUG_LR.
     const float lr = GameAssets::Get().Tuning()->DEBUG_LR();
     const float dt = 1.0f / 60.0f;
     if (lr == 0) return;
-    const float step = road->TargetZ() - desired;
+    const float step = _road->TargetZ() - desired;
     float pixels = step * static_cast<float>(in.screenWidth) / (100.0f * dt * lr);
     pixels = std::clamp(pixels, -MaxDragPixels, MaxDragPixels);
     in.mouseX = pixels * 0.1f;

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
+
+class PlayerRoad;
 // Plays like a decent player through the same Input a finger fills: taps the call-to-action
 // and the win screen's continue button, holds the pointer and drags towards pads and
 // diamonds ahead, keeps off the lane edges and away from holes.
@@ -11,6 +13,9 @@ public:
     // Called before every frame while the autopilot is on.
     void BeforeFrame();
     bool tapsContinue = true;  // the autoplay runner moves between levels itself
+    // Presses the pointer at the centre of a shown interface object (the release is the
+    // caller's, a frame later); false when there is no such object.
+    static bool PressAt(const char* name);
 
 private:
     struct Sighting {
@@ -26,6 +31,8 @@ private:
     const void* _surveyed = nullptr;
     std::vector<Sighting> _sightings;
     Ref<GameObject> _level;
+    Ref<GameObject> _wheel;
+    Ref<PlayerRoad> _road;
     int _tapRelease = 0;  // frames until the pending tap's release
     int _cooldown = 0;    // frames before the next tap may start
 };

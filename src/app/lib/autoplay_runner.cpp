@@ -45,14 +45,6 @@ std::optional<int> PlaceOf(const std::vector<std::string>& rows) {
     return std::nullopt;
 }
 
-void Tap(const char* name) {
-    GameObject* g = GameObject::Find(name);
-    if (!g) return;
-    auto& in = Input::State();
-    in.pointerPosition = g->GetComponent<RectTransform>()->ScreenCenter();
-    in.pointerHeld = true;
-    in.pointerPressedThisFrame = true;
-}
 }  // namespace
 
 int RunAutoplay(const Options& given) {
@@ -66,9 +58,8 @@ int RunAutoplay(const Options& given) {
         fresh = pattern;
         o.dataDir = fresh.string();
     }
+    UseReferenceScreen();
     auto& in = Input::State();
-    in.screenWidth = 1080;
-    in.screenHeight = 1920;
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
     PrepareSession(o, false);
@@ -156,7 +147,7 @@ int RunAutoplay(const Options& given) {
             const char* button = current.result == "win" ? "NextButton"
                                : current.result == "fail" ? "TryAgainButton" : "RestartButton";
             if (in.pointerHeld) in.pointerHeld = false;
-            Tap(button);
+            Autopilot::PressAt(button);
             releaseTap = 1;
         }
         if (Application::QuitRequested()) break;

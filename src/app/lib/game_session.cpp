@@ -6,6 +6,7 @@
 #include "content/game_scenes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/services/analytics.h"
@@ -23,6 +24,12 @@
 std::filesystem::path DefaultAssetsDir() {
     if (const char* env = std::getenv("DOWNROLL_ASSETS")) return env;
     return std::filesystem::path(DOWNROLL_SOURCE_DIR) / "assets";
+}
+
+void UseReferenceScreen() {
+    auto& in = Input::State();
+    in.screenWidth = 1080;
+    in.screenHeight = 1920;
 }
 
 SessionSetup PrepareSession(const Options& o, bool withWindow) {

@@ -12,3 +12,5 @@ struct SessionSetup {
 // seeds the game's random numbers and boots the first scene. Throws on a bad asset.
 SessionSetup PrepareSession(const Options& options, bool withWindow);
 std::filesystem::path DefaultAssetsDir();
+// Headless runs see the interface's reference screen, 1080x1920 pixels.
+void UseReferenceScreen();

@@ -34,9 +34,7 @@ int RunHeadless(Options o) {
         if (script->level) o.level = *script->level;
         if (script->dev) o.dev = true;
     }
-    auto& in = Input::State();
-    in.screenWidth = 1080;
-    in.screenHeight = 1920;
+    UseReferenceScreen();
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty() || (script && script->TakesScreenshots())) shot = std::make_unique<ScreenshotTaker>(o);
 

@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
 #include "racer/player.h"
+#include "racer/racer_names.h"
 #include "track/collectible_fx_manager.h"
 #include "ui/shop_item.h"
 #include "ui/sound_manager.h"
@@ -47,6 +48,7 @@ void TraceWriter::Subscribe() {
     _sceneListener = Engine::Get().SceneLoaded().AddListener(
         [this](Scene& s) {
             _atGoal.clear();
+            _wheelsStale = true;
             Write({{"kind", "scene"}, {"index", s.buildIndex}});
         });
     _analyticsListener = Analytics::Get().AddListener([this](const json& e) {
@@ -113,10 +115,10 @@ std::vector<std::string> VisibleScreens(UIManager& ui) {
 
 namespace {
 // Once a second of play: where the racers are, for designers tuning a level.
-json RaceSnapshot() {
+json RaceSnapshot(const std::vector<std::pair<const char*, Ref<GameObject>>>& wheels) {
     json racers = json::array();
-    for (const char* name : {"Wheel_Blue", "Wheel_Red", "Wheel_Orange", "Wheel_Yellow", "Wheel_Purple", "Wheel_Green"}) {
-        GameObject* w = GameObject::Find(name);
+    for (auto& [name, wheel] : wheels) {
+        GameObject* w = wheel.Get();
         if (!w) continue;
         auto* body = w->GetComponent<Rigidbody>();
         const Vector3 p = w->transform().Position();
@@ -129,9 +131,15 @@ json RaceSnapshot() {
 }  // namespace
 
 void TraceWriter::AfterFrame() {
+    // The racers are looked up once a scene, not on every frame.
+    if (_wheelsStale) {
+        _wheelsStale = false;
+        _wheels.clear();
+        for (const char* name : RacerWheelNames) _wheels.emplace_back(name, GameObject::Find(name));
+    }
     // Each racer crossing the goal, in the order they cross.
-    for (const char* name : {"Wheel_Blue", "Wheel_Red", "Wheel_Orange", "Wheel_Yellow", "Wheel_Purple", "Wheel_Green"}) {
-        GameObject* w = GameObject::Find(name);
+    for (auto& [name, wheel] : _wheels) {
+        GameObject* w = wheel.Get();
         Player* racer = w && w->transform().Parent() ? w->transform().Parent()->gameObject().GetComponent<Player>() : nullptr;
         const bool atGoal = racer && racer->GetState() == PlayerState::Goal;
         if (atGoal && !_atGoal.count(racer)) Write({{"kind", "goal"}, {"wheel", name}});
@@ -141,7 +149,7 @@ void TraceWriter::AfterFrame() {
     if (Time::time() >= _nextRaceSnapshot) {
         _nextRaceSnapshot = std::floor(Time::time()) + 1;
         if (GameManager::Instance && GameManager::Instance->GetCurrentGameState() == GameState::Play) {
-            json racers = RaceSnapshot();
+            json racers = RaceSnapshot(_wheels);
             if (!racers.empty()) Write({{"kind", "race"}, {"racers", racers}});
         }
     }

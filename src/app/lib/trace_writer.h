@@ -2,6 +2,8 @@
 // The headless run's JSON-lines trace: one object per line, each with "frame" and "t".
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/game_object.h"
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ private:
     bool _ended = false;
     float _nextRaceSnapshot = 0;
     std::set<const void*> _atGoal;  // racers at the goal in this scene
+    std::vector<std::pair<const char*, Ref<GameObject>>> _wheels;
+    bool _wheelsStale = true;
     int _prefsListener = 0, _logListener = 0, _sceneListener = 0, _analyticsListener = 0, _hapticsListener = 0;
     int _rankingListener = 0, _multiplierListener = 0, _bonusListener = 0, _bonusArrivedListener = 0;
     int _soundListener = 0, _purchaseListener = 0;

@@ -285,6 +285,11 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     auto h = r.Release();
     const RoutineHandle id = ++_nextRoutine;
     _routines.push_back({id, &owner, owner.AliveFlag(), h});
+    ResumeRoutine(id, h);
+    return id;
+}
+
+void Engine::ResumeRoutine(RoutineHandle id, std::coroutine_handle<Routine::promise_type> h) {
     _runningRoutines.insert(h.address());
     h.resume();
     _runningRoutines.erase(h.address());
@@ -293,11 +298,14 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
         StopRoutine(id);
         if (err) std::rethrow_exception(err);
     }
-    return id;
+}
+
+std::vector<Engine::RoutineEntry>::iterator Engine::FindRoutine(RoutineHandle id) {
+    return std::find_if(_routines.begin(), _routines.end(), [id](auto& r) { return r.id == id; });
 }
 
 void Engine::StopRoutine(RoutineHandle id) {
-    auto it = std::find_if(_routines.begin(), _routines.end(), [id](auto& r) { return r.id == id; });
+    auto it = FindRoutine(id);
     if (it == _routines.end()) return;
     auto h = it->h;
     _routines.erase(it);
@@ -323,21 +331,13 @@ void Engine::RunRoutines() {
         if (p.minFrame <= _frameCount && p.wakeAt <= now) due.push_back(r.id);
     }
     for (RoutineHandle id : due) {
-        auto it = std::find_if(_routines.begin(), _routines.end(), [id](auto& r) { return r.id == id; });
+        auto it = FindRoutine(id);
         if (it == _routines.end()) continue;  // stopped by an earlier routine
         if (!*it->ownerAlive || !it->owner->gameObject().ActiveInHierarchy()) {
             StopRoutine(id);
             continue;
         }
-        auto h = it->h;
-        _runningRoutines.insert(h.address());
-        h.resume();
-        _runningRoutines.erase(h.address());
-        if (h.done()) {
-            auto err = h.promise().error;
-            StopRoutine(id);
-            if (err) std::rethrow_exception(err);
-        }
+        ResumeRoutine(id, it->h);
     }
     for (auto h : _orphans) h.destroy();
     _orphans.clear();

@@ -63,6 +63,8 @@ private:
     void ReplaceScene(int index);
     void RunStarts();
     void RunRoutines();
+    // Runs a routine up to its next wait; a finished one is dropped and its error rethrown.
+    void ResumeRoutine(RoutineHandle id, std::coroutine_handle<Routine::promise_type> h);
     void Awaken(Component& c);
     void SetLive(Component& c, bool live);
     template <class F>
@@ -75,6 +77,7 @@ private:
         std::shared_ptr<bool> ownerAlive;
         std::coroutine_handle<Routine::promise_type> h;
     };
+    std::vector<RoutineEntry>::iterator FindRoutine(RoutineHandle id);
 
     std::vector<SceneEntry> _sceneList;
     std::unique_ptr<Scene> _active, _keptAlive, _building;
