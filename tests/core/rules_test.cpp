@@ -157,6 +157,9 @@ TEST(TuningTest, AuthoredFileNeedsAllThirteenNumbersByTheirDefaultNames) {
         {R"({"DEBUG_MaxSpeedDefault": "fast"})", "'DEBUG_MaxSpeedDefault': expected a number"},
         {R"([1, 2])", "expected an object"},
         {R"({"DEBUG_MaxSpeedDefault": )", "not valid JSON"},
+        {R"({"DEBUG_MaxSpeedDefault": 1e400})", "not valid JSON"},
+        {R"({"DEBUG_MaxSpeedDefault": 1e39})", "'DEBUG_MaxSpeedDefault': expected a number in 0..1000, got 1e+39"},
+        {R"({"DEBUG_MaxSpeedDefault": -3})", "'DEBUG_MaxSpeedDefault': expected a number in 0..1000, got -3"},
     };
     for (auto& [body, message] : bad) {
         const std::string path = write(body);
