@@ -1,5 +1,8 @@
 #include "app/lib/game_session.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
 #include "platform/render/render_backend.h"
@@ -35,13 +38,18 @@ void UseReferenceScreen() {
 SessionSetup PrepareSession(const Options& o, bool withWindow) {
     (void)withWindow;
     SessionSetup s;
+    // Authored files and the start scene are checked before anything is opened or written.
+    GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
+    const int lastScene = static_cast<int>(GameAssets::Get().levels.size());
+    if (o.level && (*o.level < 0 || *o.level > lastScene))
+        throw BadStartLevel("expected a level scene index 0.." + std::to_string(lastScene) + ", got " +
+                                std::to_string(*o.level));
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
     PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
     Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));  // appends to <data>/analytics.jsonl
     Haptics::Install(std::make_unique<NoHaptics>());
 
-    GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
     Application::SetDevelopmentBuild(o.dev || o.editor);
     Application::SetEditor(o.editor);
     Random::InitState(o.seed);

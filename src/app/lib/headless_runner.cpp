@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
@@ -38,7 +39,13 @@ int RunHeadless(Options o) {
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty() || (script && script->TakesScreenshots())) shot = std::make_unique<ScreenshotTaker>(o);
 
-    PrepareSession(o, false);
+    try {
+        PrepareSession(o, false);
+    } catch (const BadStartLevel& e) {
+        if (!script || !script->level) throw;
+        std::fprintf(stderr, "%s: level: %s\n", o.script.c_str(), e.expected.c_str());
+        return 1;
+    }
     if (script)
         for (auto& [k, v] : script->prefs) PlayerPrefs::SetInt(k, v);
     std::unique_ptr<TraceWriter> trace;
@@ -52,6 +59,7 @@ int RunHeadless(Options o) {
     Engine& e = Engine::Get();
     const float seconds = o.seconds.value_or(DefaultSeconds);
     int status = 0;
+    std::string failure;
     for (;;) {
         if (player) player->BeforeFrame();
         if (autopilotOn) pilot.BeforeFrame();
@@ -61,14 +69,12 @@ int RunHeadless(Options o) {
         if (shot) shot->AfterFrame();
         if (player) {
             if (auto path = player->TakeScreenshotRequest(); path && !(shot && shot->Save(*path))) {
-                std::fprintf(stderr, "script %s: cannot write the screenshot %s\n", o.script.c_str(), path->c_str());
-                status = 1;
+                failure = "cannot write the screenshot " + *path;
                 break;
             }
             player->AfterFrame();
             if (player->Failure()) {
-                std::fprintf(stderr, "script %s: %s\n", o.script.c_str(), player->Failure()->c_str());
-                status = 1;
+                failure = *player->Failure();
                 break;
             }
             if (player->QuitRequested() || player->Done()) break;
@@ -80,5 +86,12 @@ int RunHeadless(Options o) {
     e.Quit();
     if (trace) trace->End();
     if (shot && !shot->Finish() && status == 0) status = 1;
+    if (!failure.empty()) {
+        // Last, after whatever the shutdown logged, and marked so it stands out of a
+        // development build's log.
+        std::fflush(stdout);
+        std::fprintf(stderr, "\nSCRIPT FAILED: %s: %s\n", o.script.c_str(), failure.c_str());
+        status = 1;
+    }
     return status;
 }
