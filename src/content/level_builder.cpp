@@ -1,5 +1,6 @@
 #include "content/level_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,7 @@ constexpr float TrackThickness = 1.2f;
 constexpr float RunOutGrade = 22 * Math::Deg2Rad;  // the climb after the goal that stops a winner
 constexpr float StartX = 6;
 constexpr float BrickSpacing = 4;
+constexpr float WallFoot = 10;  // how far up the climb the first brick stands
 
 MeshRenderer& Show(GameObject& g, MeshPtr mesh, Color c, bool transparent = false) {
     auto& r = g.AddComponent<MeshRenderer>();
@@ -196,7 +198,9 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
         ++index;
     }
     // The run-out: a climb that stops the winner in front of the bricks, and a wall behind it.
-    const float runLength = d.runOut;
+    // The climb always holds the whole wall, with room for a wheel to roll past its last brick.
+    const int bricks = d.tutorial ? 0 : d.bricks;
+    const float runLength = std::max(d.runOut, WallFoot + BrickSpacing * static_cast<float>(bricks) + 8);
     const Vector3 top{x + runLength * std::cos(RunOutGrade), y + runLength * std::sin(RunOutGrade), 0};
     layout.pieces.push_back({x, top.x, y, top.y});
     run.push_back(top);
@@ -416,8 +420,7 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     }
 
     // The bricks climb the run-out, starting just past its foot.
-    const float along = 10;
-    const Vector3 foot{b.endX + along * std::cos(RunOutGrade), b.endY + along * std::sin(RunOutGrade), 0};
+    const Vector3 foot{b.endX + WallFoot * std::cos(RunOutGrade), b.endY + WallFoot * std::sin(RunOutGrade), 0};
     GameObject& wall = Make(names::BricksEnding, parent, foot);
     wall.transform().SetLocalEulerAngles({0, 0, RunOutGrade * Math::Rad2Deg});
     auto& bricks = wall.AddComponent<BricksEndingManager>();

@@ -59,6 +59,8 @@ void PlayerRoll::AdjustBotsTorque() {
 }
 
 void PlayerRoll::ClampVelocity() {
+    // Past the goal the player coasts free: the cap would clip the first-place push away.
+    if (_playerObject->IsPlayer && _playerObject->GetState() == PlayerState::Goal) return;
     const Vector3 v = Wheel->Velocity();
     if (v.x > _currentMaxVelocity) Wheel->SetVelocity({_currentMaxVelocity, v.y, v.z});
 }
