@@ -11,6 +11,8 @@ struct SessionSetup {
 // Installs the services over the data folder, loads the assets, builds the scene list,
 // seeds the game's random numbers and boots the first scene. Throws on a bad asset.
 SessionSetup PrepareSession(const Options& options, bool withWindow);
+// Hands the services back once a run is over, so the saved entries close their file.
+void EndSession();
 std::filesystem::path DefaultAssetsDir();
 // Headless runs see the interface's reference screen, 1080x1920 pixels.
 void UseReferenceScreen();
