@@ -1,5 +1,8 @@
 #include "app/lib/game_session.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
 #include "platform/audio/audio_backend.h"
@@ -42,8 +45,7 @@ void EndSession() {
     PlayerPrefs::Install(nullptr);
 }
 
-SessionSetup PrepareSession(const Options& o, bool withWindow) {
-    (void)withWindow;
+SessionSetup PrepareSession(const Options& o) {
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
@@ -62,6 +64,9 @@ SessionSetup PrepareSession(const Options& o, bool withWindow) {
         if (!RenderBackend::Get().SaveScreenshot((dir / name).string()))
             Log::Warning("screenshot " + (dir / name).string() + " could not be written");
     };
+    const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
+    if (o.level && *o.level > levelCount)
+        throw std::runtime_error("level " + std::to_string(*o.level) + ": expected a level from 1 to " + std::to_string(levelCount));
     Engine& e = Engine::Get();
     e.SetSceneList(GameScenes());
     InstallGameSystems();

@@ -38,7 +38,7 @@ int RunWindow(const Options& o) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
-    PrepareSession(o, true);
+    PrepareSession(o);
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));

@@ -223,7 +223,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float frameTime) {
-    _deltaTime = std::min(frameTime, MaxStepsPerFrame);
+    _deltaTime = std::min(frameTime, MaxFrameSeconds);
     _time += _deltaTime;
     ++_frameCount;
     if (_pendingScene >= 0) {

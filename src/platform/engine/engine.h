@@ -14,7 +14,7 @@
 class Engine {
 public:
     static constexpr float FixedStep = 0.02f;
-    static constexpr float MaxStepsPerFrame = 0.1f;  // seconds of steps one frame may run
+    static constexpr float MaxFrameSeconds = 0.1f;  // a longer frame is simulated as this long
 
     static Engine& Get();
     // Drops every object, scene and routine and starts a fresh clock (tests, restarts).
