@@ -124,11 +124,10 @@ void BuildFlyingEffects(Transform& canvas, const ScreensWiring& w, RectTransform
         fx.Target = counter;
         fx.Speed = 2.2f;
         fx.BonusText = text;
-        // The bonus lasts only once it is in the wallet and saved: the win saved the count before it arrived.
+        // The win already credited and saved the bonus; its arrival only brings the counter up.
         fx.Event.AddListener([wallet = Ref<CollectiblesManager>(&w.wallet)](int value) {
             if (!wallet) return;
-            wallet->AddCollectibles(value);
-            wallet->SaveCollectibles();
+            wallet->ShowBonusArrived(value);
             CollectibleFXManager::BonusArrived.Invoke(value);
         });
         gem.gameObject().SetActive(false);
