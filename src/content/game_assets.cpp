@@ -13,6 +13,12 @@ std::unique_ptr<GameAssets>& Slot() {
     static std::unique_ptr<GameAssets> a;
     return a;
 }
+
+std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
 }  // namespace
 
 GameAssets& GameAssets::Get() {
@@ -121,17 +127,20 @@ void ParseTuningDefaults(const std::string& text, const std::string& path, Debug
     }
     if (!j.is_object()) throw AssetError(path + ": expected an object of tuning defaults");
     // Checked whole before any is set: a file refused half-way leaves the record as it was.
-    DebugVariablesSO probe;
     std::map<std::string, float> read;
     for (auto& [key, value] : j.items()) {
         const std::string shown = key.size() <= 40 ? key : key.substr(0, 40) + "...";
         if (!value.is_number()) throw AssetError(path + ": key '" + shown + "': expected a number");
+        const Tunable* t = nullptr;
+        for (const Tunable& each : DebugVariablesSO::Tunables)
+            if (key == std::string(each.key) + "Default") t = &each;
+        if (!t) throw AssetError(path + ": key '" + shown + "': not a tuning default (expected e.g. DEBUG_MaxSpeedDefault)");
+        // A default the developer panel's slider cannot reach is a typo, not a choice; the
+        // range is checked in double, so a value past float range never becomes one.
         const double v = value.get<double>();
-        if (!(v >= 0 && v <= MaxTuningValue))
-            throw AssetError(path + ": key '" + shown + "': expected a number in 0.." + std::to_string(static_cast<int>(MaxTuningValue)) +
-                             ", got " + value.dump());
-        if (!probe.SetDefault(key, static_cast<float>(v)))
-            throw AssetError(path + ": key '" + shown + "': not a tuning default (expected e.g. DEBUG_MaxSpeedDefault)");
+        if (!(v >= t->min && v <= t->max))
+            throw AssetError(path + ": key '" + shown + "': " + value.dump() + " is outside " + Number(t->min) + ".." +
+                             Number(t->max));
         read[key] = static_cast<float>(v);
     }
     for (const char* k : DebugVariablesSO::Keys) {

@@ -40,14 +40,14 @@ struct AssetError : std::runtime_error {
 // Bounds on the authored files beyond the level files' own (docs/levels.md, docs/tuning.md).
 constexpr size_t MaxCampaignLevels = 1000;
 constexpr int MaxPictureSide = 4096;
-constexpr double MaxTuningValue = 1000;
 
 // Reads assets/levels/campaign.json and every level it names, checking each and its picture.
 std::vector<LevelData> LoadCampaign(const std::string& levelsDir);
 // The level file names a campaign list holds; `path` is named in every error.
 std::vector<std::string> ParseCampaign(const std::string& text, const std::string& path);
 
-// Reads assets/tuning.json: all thirteen defaults by their default names, numbers 0..1000.
+// Reads assets/tuning.json: all thirteen defaults by their default names, each within its
+// slider's range.
 // A refused file leaves `into` as it was.
 void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into);
 void ParseTuningDefaults(const std::string& text, const std::string& path, DebugVariablesSO& into);

@@ -5,6 +5,7 @@
 
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/render/render_backend.h"
 #include "content/game_scenes.h"
 #include "platform/engine/application.h"
@@ -35,20 +36,28 @@ void UseReferenceScreen() {
     in.screenHeight = 1920;
 }
 
-SessionSetup PrepareSession(const Options& o, bool withWindow) {
-    (void)withWindow;
+void EndSession() {
+    // Nothing may draw, sound or rumble once its device is gone; the store goes last.
+    RenderBackend::Install(nullptr);
+    AudioBackend::Install(nullptr);
+    Haptics::Install(nullptr);
+    Analytics::Install(nullptr);
+    PlayerPrefs::Install(nullptr);
+}
+
+SessionSetup PrepareSession(const Options& o, const std::function<void(const std::filesystem::path&)>& beforeBoot) {
     SessionSetup s;
-    // Authored files and the start scene are checked before anything is opened or written.
+    // Authored files and the start level are checked before anything is opened or written.
     GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
-    const int lastScene = static_cast<int>(GameAssets::Get().levels.size());
-    if (o.level && (*o.level < 0 || *o.level > lastScene))
-        throw BadStartLevel("expected a level scene index 0.." + std::to_string(lastScene) + ", got " +
-                                std::to_string(*o.level));
+    const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
+    if (o.level && (*o.level < 1 || *o.level > levelCount))
+        throw BadStartLevel("expected a level from 1 to " + std::to_string(levelCount) + ", got " + std::to_string(*o.level));
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
     PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
     Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));  // appends to <data>/analytics.jsonl
     Haptics::Install(std::make_unique<NoHaptics>());
+    if (beforeBoot) beforeBoot(s.dataDir);
 
     Application::SetDevelopmentBuild(o.dev || o.editor);
     Application::SetEditor(o.editor);
@@ -57,7 +66,7 @@ SessionSetup PrepareSession(const Options& o, bool withWindow) {
     ScreenShooter::Capture = [dir = s.dataDir / "screenshots"](const std::string& name) {
         std::error_code ignored;
         std::filesystem::create_directories(dir, ignored);
-        if (!RenderBackend::Current().SaveScreenshot((dir / name).string()))
+        if (!RenderBackend::Get().SaveScreenshot((dir / name).string()))
             Log::Warning("screenshot " + (dir / name).string() + " could not be written");
     };
     Engine& e = Engine::Get();

@@ -22,12 +22,12 @@ const char* UsageText() {
            "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
            "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
-           "  --level N         start directly from level scene N\n"
+           "  --level N         start directly from level N (1 is the first; as in --levels)\n"
            "  --dev             development build: developer panel, Space reloads the level\n"
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
            "  --assets DIR      where the game's assets live (default: the source tree's assets/)\n"
-           "  --seed N          seed of the game's random numbers (default 1)\n"
+           "  --seed N          seed of the game's random numbers (default: 1 headless, the clock in a window)\n"
            "  --headless        no window, no sound; a fixed 1/60 s frame, as fast as possible\n"
            "  --autoplay        the autopilot plays (with --levels A-B: those levels in order)\n"
            "  --report FILE     with --autoplay: the results as JSON\n"
@@ -80,6 +80,7 @@ Options ParseOptions(int argc, char** argv) {
             if (v.empty() || *end || v.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE)
                 throw std::invalid_argument("--seed: expected a whole number in 0..18446744073709551615, got '" + v + "'");
             o.seed = n;
+            o.seedGiven = true;
         } else if (a == "--seconds") {
             const std::string& v = value();
             char* end = nullptr;
@@ -101,6 +102,11 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (o.levels && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
-    if (o.level && *o.level < 0) throw std::invalid_argument("--level: expected a level scene index");
+    if (o.level && *o.level < 1) throw std::invalid_argument("--level: expected a level number from 1");
     return o;
+}
+
+std::uint64_t RunSeed(const Options& o, std::uint64_t clockTicks) {
+    if (o.seedGiven || o.headless) return o.seed;
+    return 1 + clockTicks % 2147483647u;
 }

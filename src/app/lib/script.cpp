@@ -80,7 +80,7 @@ Script Script::Parse(const std::string& text, const std::string& path) {
             if (!v.is_number_unsigned()) throw ScriptError(where + ": expected a whole number in 0..18446744073709551615");
             s.seed = v.get<std::uint64_t>();
         } else if (key == "level") {
-            if (!wholeIn(v, 0, script_limits::MaxLevel)) throw ScriptError(where + ": expected a level scene index");
+            if (!wholeIn(v, 1, script_limits::MaxLevel)) throw ScriptError(where + ": expected a level number from 1");
             s.level = static_cast<int>(v.get<std::int64_t>());
         } else if (key == "dev") {
             if (!v.is_boolean()) throw ScriptError(where + ": expected true or false");
