@@ -32,7 +32,8 @@ void UseReferenceScreen() {
     in.screenHeight = 1920;
 }
 
-SessionSetup PrepareSession(const Options& o, bool withWindow) {
+SessionSetup PrepareSession(const Options& o, bool withWindow,
+                            const std::function<void(const std::filesystem::path&)>& beforeBoot) {
     (void)withWindow;
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
@@ -40,6 +41,7 @@ SessionSetup PrepareSession(const Options& o, bool withWindow) {
     PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
     Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));  // appends to <data>/analytics.jsonl
     Haptics::Install(std::make_unique<NoHaptics>());
+    if (beforeBoot) beforeBoot(s.dataDir);
 
     GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
     Application::SetDevelopmentBuild(o.dev || o.editor);

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a run needs before its first frame, shared by the window and headless runs.
 #include <filesystem>
+#include <functional>
 
 #include "app/lib/options.h"
 
@@ -10,7 +11,9 @@ struct SessionSetup {
 
 // Installs the services over the data folder, loads the assets, builds the scene list,
 // seeds the game's random numbers and boots the first scene. Throws on a bad asset.
-SessionSetup PrepareSession(const Options& options, bool withWindow);
+// beforeBoot runs with the services up and before the first scene loads (a replay's start).
+SessionSetup PrepareSession(const Options& options, bool withWindow,
+                            const std::function<void(const std::filesystem::path& dataDir)>& beforeBoot = {});
 std::filesystem::path DefaultAssetsDir();
 // Headless runs see the interface's reference screen, 1080x1920 pixels.
 void UseReferenceScreen();
