@@ -16,6 +16,7 @@
 #include "content/game_assets.h"
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "field/ui_ranking.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -65,7 +66,7 @@ int RunAutoplay(const Options& given) {
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
-    PrepareSession(o, false, [&](const std::filesystem::path& dir) {
+    PrepareSession(o, [&](const std::filesystem::path& dir) {
         if (recorder) recorder->BeforeBoot(dir);
     });
     PlayerPrefs::SetInt("Level", first);
@@ -152,8 +153,8 @@ int RunAutoplay(const Options& given) {
             // Whatever the result, the next level of the list is played next.
             PlayerPrefs::SetInt("Level", level);
             if (recorder) recorder->RunnerWrote("Level", level);
-            const char* button = current.result == "win" ? "NextButton"
-                               : current.result == "fail" ? "TryAgainButton" : "RestartButton";
+            const char* button = current.result == "win" ? names::NextButton
+                               : current.result == "fail" ? names::TryAgainButton : names::RestartButton;
             if (in.pointerHeld) in.pointerHeld = false;
             Autopilot::PressAt(button);
             releaseTap = 1;

@@ -1,5 +1,8 @@
 #include "app/lib/game_session.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
 #include "platform/render/render_backend.h"
@@ -32,9 +35,7 @@ void UseReferenceScreen() {
     in.screenHeight = 1920;
 }
 
-SessionSetup PrepareSession(const Options& o, bool withWindow,
-                            const std::function<void(const std::filesystem::path&)>& beforeBoot) {
-    (void)withWindow;
+SessionSetup PrepareSession(const Options& o, const std::function<void(const std::filesystem::path&)>& beforeBoot) {
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
@@ -54,6 +55,9 @@ SessionSetup PrepareSession(const Options& o, bool withWindow,
         if (!RenderBackend::Current().SaveScreenshot((dir / name).string()))
             Log::Warning("screenshot " + (dir / name).string() + " could not be written");
     };
+    const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
+    if (o.level && *o.level > levelCount)
+        throw std::runtime_error("level " + std::to_string(*o.level) + ": expected a level from 1 to " + std::to_string(levelCount));
     Engine& e = Engine::Get();
     e.SetSceneList(GameScenes());
     InstallGameSystems();

@@ -10,9 +10,10 @@ struct SessionSetup {
 };
 
 // Installs the services over the data folder, loads the assets, builds the scene list,
-// seeds the game's random numbers and boots the first scene. Throws on a bad asset.
+// seeds the game's random numbers and boots the first scene (the bootstrap, or the level
+// options.level names: level N is scene N). Throws on a bad asset or a level that is not there.
 // beforeBoot runs with the services up and before the first scene loads (a replay's start).
-SessionSetup PrepareSession(const Options& options, bool withWindow,
+SessionSetup PrepareSession(const Options& options,
                             const std::function<void(const std::filesystem::path& dataDir)>& beforeBoot = {});
 std::filesystem::path DefaultAssetsDir();
 // Headless runs see the interface's reference screen, 1080x1920 pixels.

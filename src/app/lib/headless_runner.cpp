@@ -41,7 +41,7 @@ int RunHeadless(Options o) {
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
-    PrepareSession(o, false, [&](const std::filesystem::path& dir) {
+    PrepareSession(o, [&](const std::filesystem::path& dir) {
         if (recorder) recorder->BeforeBoot(dir);
     });
     if (script) {

@@ -22,7 +22,7 @@ const char* UsageText() {
            "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
            "       downroll [--headless] --record FILE ... | --replay FILE [--trace FILE]\n"
-           "  --level N         start directly from level scene N\n"
+           "  --level N         start directly from level N (1 is the first; as in --levels)\n"
            "  --dev             development build: developer panel, Space reloads the level\n"
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
@@ -108,6 +108,6 @@ Options ParseOptions(int argc, char** argv) {
                 "--replay plays the recorded run as it was: --script, --autoplay, --level, --data-dir, --dev and "
                 "--editor do not go with it");
     }
-    if (o.level && *o.level < 0) throw std::invalid_argument("--level: expected a level scene index");
+    if (o.level && *o.level < 1) throw std::invalid_argument("--level: expected a level number from 1");
     return o;
 }

@@ -192,7 +192,7 @@ Replay Replay::Load(const fs::path& path, const std::string& expectedVersion) {
     if (!seed.is_number_unsigned()) r.Bad("seed", "a whole number >= 0");
     rp.seed = seed.get<std::uint64_t>();
     const json& level = r.Need(j, "level", "");
-    if (!level.is_null()) rp.level = r.Whole(level, "level", 0, 1 << 20);
+    if (!level.is_null()) rp.level = r.Whole(level, "level", 1, 1 << 20);
     rp.dev = r.Bool(r.Need(j, "dev", ""), "dev");
     rp.editor = r.Bool(r.Need(j, "editor", ""), "editor");
     const json& window = r.Need(j, "window", "");

@@ -49,7 +49,7 @@ int RunHeadlessReplay(const Options& given) {
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
     if (!replay->frames.empty()) Input::State() = replay->frames.front().input;  // the screen it was laid out on
     Input::State().pointerPressedThisFrame = Input::State().pointerReleasedThisFrame = false;
-    PrepareSession(o, false, [&](const std::filesystem::path& data) {
+    PrepareSession(o, [&](const std::filesystem::path& data) {
         for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
         RestoreReplayFiles(data, replay->files);
     });

@@ -64,7 +64,7 @@ int RunWindow(const Options& given) {
             Input::State().screenHeight = replay->frames.front().input.screenHeight;
         }
     }
-    PrepareSession(o, true, [&](const std::filesystem::path& data) {
+    PrepareSession(o, [&](const std::filesystem::path& data) {
         if (recorder) recorder->BeforeBoot(data);
         if (replay) {
             for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
