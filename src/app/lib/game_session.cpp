@@ -5,6 +5,7 @@
 
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/render/render_backend.h"
 #include "content/game_scenes.h"
 #include "platform/engine/application.h"
@@ -35,6 +36,15 @@ void UseReferenceScreen() {
     in.screenHeight = 1920;
 }
 
+void EndSession() {
+    // Nothing may draw, sound or rumble once its device is gone; the store goes last.
+    RenderBackend::Install(nullptr);
+    AudioBackend::Install(nullptr);
+    Haptics::Install(nullptr);
+    Analytics::Install(nullptr);
+    PlayerPrefs::Install(nullptr);
+}
+
 SessionSetup PrepareSession(const Options& o, const std::function<void(const std::filesystem::path&)>& beforeBoot) {
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
@@ -52,7 +62,7 @@ SessionSetup PrepareSession(const Options& o, const std::function<void(const std
     ScreenShooter::Capture = [dir = s.dataDir / "screenshots"](const std::string& name) {
         std::error_code ignored;
         std::filesystem::create_directories(dir, ignored);
-        if (!RenderBackend::Current().SaveScreenshot((dir / name).string()))
+        if (!RenderBackend::Get().SaveScreenshot((dir / name).string()))
             Log::Warning("screenshot " + (dir / name).string() + " could not be written");
     };
     const int levelCount = static_cast<int>(GameAssets::Get().levels.size());

@@ -15,6 +15,8 @@ struct SessionSetup {
 // beforeBoot runs with the services up and before the first scene loads (a replay's start).
 SessionSetup PrepareSession(const Options& options,
                             const std::function<void(const std::filesystem::path& dataDir)>& beforeBoot = {});
+// Hands the services back once a run is over, so the saved entries close their file.
+void EndSession();
 std::filesystem::path DefaultAssetsDir();
 // Headless runs see the interface's reference screen, 1080x1920 pixels.
 void UseReferenceScreen();

@@ -79,10 +79,10 @@ int RunWindow(const Options& given) {
     SdlAudioBackend* sound = nullptr;
     bool soundOpened = false;
     RenderBackend::Install(MakeGlRenderer());
-    RenderBackend::Current().Resize(px.width, px.height);
+    RenderBackend::Get().Resize(px.width, px.height);
     Engine& e = Engine::Get();
     e.draw = [] {
-        RenderBackend::Current().Draw();
+        RenderBackend::Get().Draw();
         StartupProbe::AfterDraw();
     };
 
@@ -115,8 +115,8 @@ int RunWindow(const Options& given) {
             return frameTime;
         };
     }
-    loop.onResize = [](int w, int h) { RenderBackend::Current().Resize(w, h); };
-    loop.redraw = [] { RenderBackend::Current().Draw(); };
+    loop.onResize = [](int w, int h) { RenderBackend::Get().Resize(w, h); };
+    loop.redraw = [] { RenderBackend::Get().Draw(); };
     loop.Run();
 
     e.Quit();

@@ -19,6 +19,10 @@ public:
     static Engine& Get();
     // Drops every object, scene and routine and starts a fresh clock (tests, restarts).
     static void Reset();
+    // Frees the routines still waiting, then the objects: the engine goes at process exit too.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     void SetSceneList(std::vector<SceneEntry> scenes);
     int SceneCount() const { return static_cast<int>(_sceneList.size()); }
