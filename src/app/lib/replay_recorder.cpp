@@ -17,7 +17,7 @@ ReplayRecorder::ReplayRecorder(std::string path, const Options& o) : _path(std::
 }
 
 void ReplayRecorder::BeforeBoot(const std::filesystem::path& dataDir) {
-    _replay.prefs = PlayerPrefs::Store().All();
+    _replay.prefs = PlayerPrefs::Get().All();
     _replay.files = ReplayableFiles(dataDir);
 }
 

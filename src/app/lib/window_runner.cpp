@@ -1,7 +1,9 @@
 #include "app/lib/window_runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/lib/game_session.h"
 #include "app/lib/gl_renderer.h"
@@ -18,7 +20,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
+<<<<<<< HEAD
 #include "platform/services/player_prefs.h"
+=======
+#include "platform/engine/log.h"
+>>>>>>> main
 #include "platform/render/render_backend.h"
 #include "platform/services/haptics.h"
 #include "platform/services/sdl_rumble_haptics.h"
@@ -54,6 +60,7 @@ int RunWindow(const Options& given) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
+<<<<<<< HEAD
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
     std::optional<ReplayFeeder> feeder;
@@ -73,6 +80,12 @@ int RunWindow(const Options& given) {
     });
     if (replay)
         for (auto& [k, v] : replay->prefsAfterBoot) PlayerPrefs::SetInt(k, v);
+=======
+    Options run = o;
+    run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!o.seedGiven) Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
+    PrepareSession(run);
+>>>>>>> main
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
