@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,10 @@ struct Outcome {
 };
 
 Outcome RunWith(const std::string& args) {
-    const std::string err = ::testing::TempDir() + "/downroll-cli-errors.txt";
+    // One file per run: the test programs of this file may run side by side.
+    static int runs = 0;
+    const std::string err = ::testing::TempDir() + "/downroll-cli-errors-" + std::to_string(getpid()) + "-" +
+                            std::to_string(runs++) + ".txt";
     const int raw = std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>" + err).c_str());
     std::ifstream in(err);
     std::string all, line;
@@ -96,7 +100,7 @@ TEST(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSaying
 TEST(CommandLineTest, FailingScriptLineComesLastAndStandsOutOfADevelopmentLog) {
     const std::string script =
         Script("devfail.json", R"({"dev": true, "steps": [{"wait_until": "Win", "timeout": 0.5}]})");
-    const Outcome o = RunWith("--headless --script " + script + " --data-dir " + ::testing::TempDir() + "/downroll-cli-data");
+    const Outcome o = RunWith("--headless --script " + script + " --data-dir " + ::testing::TempDir() + "/downroll-cli-data-dev");
     EXPECT_EQ(o.status, 1);
     const std::string last = o.errors.substr(o.errors.rfind('\n', o.errors.size() - 2) + 1);
     EXPECT_EQ(last, "SCRIPT FAILED: " + script + ": steps[0] {\"timeout\":0.5,\"wait_until\":\"Win\"}: timed out waiting for Win (state is Idle)\n")

@@ -202,7 +202,7 @@ TEST(TuningTest, AuthoredFileNeedsAllThirteenNumbersByTheirDefaultNames) {
     DebugVariablesSO so;
     EXPECT_NO_THROW(LoadTuningDefaults(std::string(DOWNROLL_SOURCE_DIR) + "/assets/tuning.json", so));
     const std::pair<std::string, std::string> bad[] = {
-        {R"({"DEBUG_MaxSpeedDefault": 1})", "'DEBUG_BoostDefault': missing"},
+        {R"({"DEBUG_MaxSpeedDefault": 22})", "'DEBUG_BoostDefault': missing"},
         {R"({"DEBUG_TurboDefault": 1})", "'DEBUG_TurboDefault': not a tuning default"},
         {R"({"DEBUG_MaxSpeedDefault": "fast"})", "'DEBUG_MaxSpeedDefault': expected a number"},
         {R"([1, 2])", "expected an object"},

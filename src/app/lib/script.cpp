@@ -71,7 +71,8 @@ Script Script::Parse(const std::string& text, const std::string& path) {
     Script s;
     auto wholeIn = [](const json& v, std::int64_t lo, std::int64_t hi) {
         if (!v.is_number_integer()) return false;
-        if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+        if (v.is_number_unsigned())
+            return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) && static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo;
         return v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
     };
     for (auto& [key, v] : j.items()) {
