@@ -5,6 +5,7 @@
 
 #include "app/lib/autoplay_runner.h"
 #include "app/lib/headless_runner.h"
+#include "app/lib/level_report.h"
 #include "app/lib/options.h"
 #include "app/lib/window_runner.h"
 #include "content/game_assets.h"
@@ -22,6 +23,7 @@ int RunDownroll(int argc, char** argv) {
         return 0;
     }
     try {
+        if (o.levelReport) return RunLevelReport(o);
         if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);
         return RunWindow(o);
