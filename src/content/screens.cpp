@@ -5,6 +5,7 @@
 #include "content/ui_factory.h"
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "devtools/debug_manager.h"
 #include "field/level_progression_ui.h"
 #include "platform/ui/button.h"
@@ -99,7 +100,7 @@ void BuildGameScreen(Transform& canvas, const ScreensWiring& w) {
         *fields[i] = m.GetComponent<RectTransform>();
     }
     w.ui.Progression = bar;
-    Button& restart = PushButton("RestartButton", screen.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}},
+    Button& restart = PushButton(names::RestartButton, screen.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}},
                                  "\u21BA", palette::Soft, Call(w.game, &GameManager::RestartLevel), 90);
     restart.GetComponent<Image>()->color = Color(1, 1, 1, 0.85f);
     w.ui.RestartButton = restart.gameObject();
@@ -241,7 +242,7 @@ void BuildSettings(Transform& canvas, const ScreensWiring& w) {
 }
 
 void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
-    Image& tapArea = Panel("ScreenCTA", canvas, Fill(), palette::Clear);
+    Image& tapArea = Panel(names::ScreenCTA, canvas, Fill(), palette::Clear);
     tapArea.gameObject().AddComponent<Button>().onClick.AddListener(Call(w.game, &GameManager::StartLevel));
     Label("TapToPlay", tapArea.transform(), Bottom(300, {1000, 120}), "TAP TO PLAY", 96);
     w.ui.ScreenCTA = tapArea.gameObject();
@@ -258,7 +259,7 @@ void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
 void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     Image& dim = Panel("ScreenWin", canvas, Fill(), palette::Dim);
     Label("WinTitle", dim.transform(), Top(230, {1000, 160}), "LEVEL COMPLETE", 104);
-    PushButton("NextButton", dim.transform(), Bottom(330, {640, 170}), "CONTINUE", palette::Go,
+    PushButton(names::NextButton, dim.transform(), Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.
     Image& panel = Panel("RankingPanel", dim.transform(), Middle(120, {760, 700}), Color(1, 1, 1, 0.16f), 40);
@@ -292,7 +293,7 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
 void BuildFailScreen(Transform& canvas, const ScreensWiring& w) {
     Image& dim = Panel("ScreenFail", canvas, Fill(), palette::Dim);
     Label("FailTitle", dim.transform(), Top(420, {1000, 160}), "LEVEL FAILED", 104);
-    PushButton("TryAgainButton", dim.transform(), Bottom(330, {640, 170}), "TRY AGAIN", palette::Go,
+    PushButton(names::TryAgainButton, dim.transform(), Bottom(330, {640, 170}), "TRY AGAIN", palette::Go,
                Call(w.game, &GameManager::RestartLevel), 76);
     Button& skip = PushButton("SkipButton", dim.transform(), Bottom(150, {440, 120}), "SKIP LEVEL", palette::Soft,
                               Call(w.game, &GameManager::SkipLevel), 56);
@@ -322,7 +323,7 @@ void BuildGreetings(Transform& canvas, const ScreensWiring& w) {
 }
 
 void BuildLoading(Transform& canvas, const ScreensWiring& w) {
-    Image& cover = Panel("PlayerLoading", canvas, Fill(), Color(0.16f, 0.42f, 0.96f, 1));
+    Image& cover = Panel(names::PlayerLoading, canvas, Fill(), Color(0.16f, 0.42f, 0.96f, 1));
     Label("LoadingText", cover.transform(), Middle(0, {1000, 140}), "LOADING...", 96);
     w.ui.PlayerLoading = cover.gameObject();
 }

@@ -15,6 +15,7 @@
 #include "content/game_assets.h"
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "field/ui_ranking.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -145,8 +146,8 @@ int RunAutoplay(const Options& given) {
             ++level;
             // Whatever the result, the next level of the list is played next.
             PlayerPrefs::SetInt("Level", level);
-            const char* button = current.result == "win" ? "NextButton"
-                               : current.result == "fail" ? "TryAgainButton" : "RestartButton";
+            const char* button = current.result == "win" ? names::NextButton
+                               : current.result == "fail" ? names::TryAgainButton : names::RestartButton;
             if (in.pointerHeld) in.pointerHeld = false;
             Autopilot::PressAt(button);
             releaseTap = 1;

@@ -6,7 +6,7 @@
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
 #include "racer/player.h"
-#include "racer/racer_names.h"
+#include "core/tags.h"
 #include "track/collectible_fx_manager.h"
 #include "ui/shop_item.h"
 #include "ui/sound_manager.h"

@@ -147,7 +147,7 @@ void Engine::DestroyComponent(Component& c) {
     }
     if (c._awoken) c.OnDestroy();
     StopRoutinesOf(c);
-    c.MarkDestroyed();
+    c.MarkDestroyed(c.gameObject().name);
     _anyDestroyed = true;
 }
 
@@ -162,7 +162,7 @@ void Engine::DestroyObject(GameObject& obj) {
     } else if (obj._scene) {
         std::erase(obj._scene->_roots, &obj);
     }
-    obj.MarkDestroyed();
+    obj.MarkDestroyed(obj.name);
     ++GameObject::_activation;
     _anyDestroyed = true;
 }
@@ -284,7 +284,7 @@ Routine::promise_type::Waiter Routine::promise_type::await_transform(NextFrame) 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     auto h = r.Release();
     const RoutineHandle id = ++_nextRoutine;
-    _routines.push_back({id, &owner, owner.AliveFlag(), h});
+    _routines.push_back({id, &owner, owner.Life(), h});
     ResumeRoutine(id, h);
     return id;
 }
@@ -333,7 +333,7 @@ void Engine::RunRoutines() {
     for (RoutineHandle id : due) {
         auto it = FindRoutine(id);
         if (it == _routines.end()) continue;  // stopped by an earlier routine
-        if (!*it->ownerAlive || !it->owner->gameObject().ActiveInHierarchy()) {
+        if (!it->ownerAlive->alive || !it->owner->gameObject().ActiveInHierarchy()) {
             StopRoutine(id);
             continue;
         }

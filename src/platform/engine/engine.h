@@ -74,7 +74,7 @@ private:
     struct RoutineEntry {
         RoutineHandle id;
         Component* owner;
-        std::shared_ptr<bool> ownerAlive;
+        std::shared_ptr<Lifeline> ownerAlive;
         std::coroutine_handle<Routine::promise_type> h;
     };
     std::vector<RoutineEntry>::iterator FindRoutine(RoutineHandle id);

@@ -108,6 +108,25 @@ TEST_F(LifecycleTest, RefToDestroyedObjectReadsNoneButRemembersIt) {
     EXPECT_FALSE(r);
 }
 
+// Checked references (debug and sanitizer builds by default) stop at a dead or empty
+// dereference with a line that says which reference and which object, not a bare segfault.
+TEST_F(LifecycleTest, CheckedRefStopsOnDeadOrEmptyDereferenceNamingTheObject) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto& obj = GameObject::Create("Box");
+    auto& rec = obj.AddComponent<Recorder>("box");
+    Ref<GameObject, CheckedDeref> r(obj);
+    Ref<Recorder, CheckedDeref> rc(rec);
+    Ref<Recorder, CheckedDeref> never;
+    EXPECT_EQ(r->name, "Box") << "a live target passes through";
+    EXPECT_EQ(&*rc, &rec);
+
+    EXPECT_DEATH((void)never->updates, R"(empty Ref<.*Recorder> dereferenced: it was never set)");
+    Destroy(obj);
+    EXPECT_DEATH((void)r->name, R"(dead Ref<GameObject> dereferenced: its target, GameObject "Box", was destroyed)");
+    Frames(2);  // freed by now: the line still names it
+    EXPECT_DEATH((void)rc->updates, R"(dead Ref<.*Recorder> dereferenced: its target, .*Recorder on "Box", was destroyed)");
+}
+
 TEST_F(LifecycleTest, DestroyedObjectGetsNoMoreHooks) {
     auto& obj = GameObject::Create("Box");
     auto& rec = obj.AddComponent<Recorder>("box");
