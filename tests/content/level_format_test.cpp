@@ -1,6 +1,11 @@
 // The level format's set pieces, what a level expects of a run, and the shipped campaign.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
+#include "content/game_assets.h"
+
 #include "content/level_data.h"
 
 namespace {
@@ -152,4 +157,18 @@ TEST(LevelFormat, ExpectedOutcomesMatchResultAndPlaceRange) {
     for (const auto& c : cases)
         EXPECT_EQ(c.want.Matches(c.result, c.place), c.matches) << c.want.Describe() << " vs " << c.result;
     EXPECT_EQ(d.expectNoSteer->Describe(), "win place 2-6");
+}
+TEST(Campaign, EveryLevelFileOnceAndNoTwoTracksAlike) {
+    const std::string dir = std::string(DOWNROLL_SOURCE_DIR) + "/assets/levels";
+    const auto levels = LoadCampaign(dir);
+    std::set<std::string> files, tracks;
+    for (const LevelData& d : levels) {
+        EXPECT_TRUE(files.insert(std::filesystem::path(d.file).filename().string()).second) << d.file << " is listed twice";
+        std::string shape;
+        for (const auto& s : d.track)
+            shape += std::to_string(static_cast<int>(s.kind)) + ":" + std::to_string(s.length) + "/" + std::to_string(s.drop) + "/" +
+                     std::to_string(s.rise) + (s.hole ? "h" : "") + (s.cloud ? "c" : "") + ";";
+        EXPECT_TRUE(tracks.insert(shape).second) << d.file << " repeats another level's track";
+        EXPECT_TRUE(d.expectAutopilot) << d.file << " says what the autopilot should do";
+    }
 }

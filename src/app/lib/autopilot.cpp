@@ -104,6 +104,7 @@ float Autopilot::ChooseTarget(float x, float z) const {
     if (layout) {
         for (const TrackLayout::Piece& p : layout->pieces) {
             if (!p.hole || p.x1 < x || p.x0 > x + LookAhead) continue;
+            // Only the next hole counts: in a slalom the one after it wants the other side.
             // Stay clear of the hole: go round it on the wider side.
             const float lo = p.holeZ0 - HoleMargin, hi = p.holeZ1 + HoleMargin;
             if (best > lo && best < hi) {
@@ -111,6 +112,7 @@ float Autopilot::ChooseTarget(float x, float z) const {
                 best = left > right ? std::min(LaneMargin, (p.holeZ1 + layout->halfWidth) / 2)
                                     : std::max(-LaneMargin, (p.holeZ0 - layout->halfWidth) / 2);
             }
+            break;
         }
     }
     if (layout) {
