@@ -57,13 +57,6 @@ std::shared_ptr<const AnimatorController> SettingsPanelController() {
     return controller;
 }
 
-// A slider's range: a little over twice the variable's authored default.
-float SliderMaximum(const char* key) {
-    float v = 0;
-    GameAssets::Get().Tuning()->TryGetDefault(key, v);
-    return std::max(1.0f, 2.5f * v);
-}
-
 template <class T, class F>
 std::function<void()> Call(T& target, F f) {
     return [r = Ref<T>(&target), f] {
@@ -131,11 +124,10 @@ void BuildFlyingEffects(Transform& canvas, const ScreensWiring& w, RectTransform
         fx.Target = counter;
         fx.Speed = 2.2f;
         fx.BonusText = text;
-        // The bonus lasts only once it is in the wallet and saved: the win saved the count before it arrived.
+        // The win already credited and saved the bonus; its arrival only brings the counter up.
         fx.Event.AddListener([wallet = Ref<CollectiblesManager>(&w.wallet)](int value) {
             if (!wallet) return;
-            wallet->AddCollectibles(value);
-            wallet->SaveCollectibles();
+            wallet->ShowBonusArrived(value);
             CollectibleFXManager::BonusArrived.Invoke(value);
         });
         gem.gameObject().SetActive(false);
@@ -357,7 +349,8 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
                    Call(w.debug, e.action), 30);
     }
     float y = 360;
-    for (const char* key : DebugVariablesSO::Keys) {
+    for (const Tunable& tunable : DebugVariablesSO::Tunables) {
+        const char* key = tunable.key;
         GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 62}));
         Text& name = Label("Name", row.transform(), {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}}, key, 28);
         name.alignment = TextAlignment::MiddleLeft;
@@ -365,8 +358,8 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         Image& groove = Panel("Track", row.transform(), {{0.47f, 0.3f}, {0.83f, 0.7f}, {0, 0}, {0, 0}}, Color(1, 1, 1, 0.25f), 10);
         Image& handle = Panel("Handle", groove.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}, palette::White, 17);
         auto& slider = groove.gameObject().AddComponent<Slider>();
-        slider.minValue = 0;
-        slider.maxValue = SliderMaximum(key);
+        slider.minValue = tunable.min;
+        slider.maxValue = tunable.max;
         slider.trackRect = groove.GetComponent<RectTransform>();
         slider.handleRect = handle.GetComponent<RectTransform>();
         auto& bound = row.AddComponent<DebugSlider>();

@@ -68,12 +68,15 @@ TEST_F(CampaignTest, BoughtBonusUpgradeFeedsTheFirstPlaceRewardAndTheRewardIsKep
     ASSERT_FALSE(ranking.empty());
     EXPECT_EQ(ranking.front(), "1. YOU");
     EXPECT_GT(multiplierAtWin, 1) << "the winner rolled into the bricks";
-    const int atWin = PlayerPrefsManager::GetCollectibles();
-    const int levelDiamonds = atWin - (afterLevel1 - 5);
+    const int levelDiamonds = CollectiblesManager::Instance->GetLevelScore();
+    const int bonus = GameManager::ComputeReward(1, levelDiamonds, multiplierAtWin).bonus;
+    EXPECT_GT(bonus, 0);
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), afterLevel1 - 5 + levelDiamonds + bonus)
+        << "the bonus is credited and saved at the win";
     RunFor(4);
     ASSERT_EQ(bonuses.size(), 2u);
-    EXPECT_EQ(bonuses[1], GameManager::ComputeReward(1, levelDiamonds, multiplierAtWin).bonus);
-    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), atWin + bonuses[1]) << "the bonus is credited and saved";
+    EXPECT_EQ(bonuses[1], bonus) << "the flight shows the same bonus arriving";
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), afterLevel1 - 5 + levelDiamonds + bonus);
 
     UIRanking::RankingShown.RemoveListener(rankingId);
     CollectibleFXManager::BonusArrived.RemoveListener(bonusId);

@@ -63,7 +63,7 @@ int RunAutoplay(const Options& given) {
     auto& in = Input::State();
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
-    PrepareSession(o, false);
+    PrepareSession(o);
     PlayerPrefs::SetInt("Level", first);
     std::unique_ptr<TraceWriter> trace;
     if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);

@@ -38,7 +38,7 @@ void TraceWriter::Write(json event) {
 }
 
 void TraceWriter::Subscribe() {
-    _prefsListener = PlayerPrefs::Store().AddListener([this](const PrefsChange& c) {
+    _prefsListener = PlayerPrefs::Get().AddListener([this](const PrefsChange& c) {
         if (c.deleted)
             Write({{"kind", "prefs_delete"}, {"key", c.key}});
         else
@@ -83,7 +83,7 @@ void TraceWriter::Subscribe() {
 }
 
 void TraceWriter::Unsubscribe() {
-    PlayerPrefs::Store().RemoveListener(_prefsListener);
+    PlayerPrefs::Get().RemoveListener(_prefsListener);
     Log::RemoveListener(_logListener);
     Engine::Get().SceneLoaded().RemoveListener(_sceneListener);
     Analytics::Get().RemoveListener(_analyticsListener);
@@ -192,6 +192,6 @@ void TraceWriter::End() {
     if (_ended) return;
     _ended = true;
     json prefs = json::object();
-    for (auto& [k, v] : PlayerPrefs::Store().All()) prefs[k] = v;
+    for (auto& [k, v] : PlayerPrefs::Get().All()) prefs[k] = v;
     Write({{"kind", "end"}, {"prefs", prefs}});
 }

@@ -30,13 +30,16 @@ Engine& Engine::Get() {
     return *e;
 }
 
+Engine::~Engine() {
+    // A routine's frame may hold references into objects, so frames go first.
+    for (auto& r : _routines) r.h.destroy();
+    _routines.clear();
+    for (auto h : _orphans) h.destroy();
+    _orphans.clear();
+}
+
 void Engine::Reset() {
-    auto& e = Instance();
-    if (e) {
-        for (auto& r : e->_routines) r.h.destroy();
-        e->_routines.clear();
-    }
-    e.reset(new Engine());
+    Instance().reset(new Engine());
 }
 
 void Engine::SetSceneList(std::vector<SceneEntry> scenes) { _sceneList = std::move(scenes); }
@@ -220,7 +223,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float frameTime) {
-    _deltaTime = std::min(frameTime, MaxStepsPerFrame);
+    _deltaTime = std::min(frameTime, MaxFrameSeconds);
     _time += _deltaTime;
     ++_frameCount;
     if (_pendingScene >= 0) {

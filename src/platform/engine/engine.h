@@ -14,11 +14,15 @@
 class Engine {
 public:
     static constexpr float FixedStep = 0.02f;
-    static constexpr float MaxStepsPerFrame = 0.1f;  // seconds of steps one frame may run
+    static constexpr float MaxFrameSeconds = 0.1f;  // a longer frame is simulated as this long
 
     static Engine& Get();
     // Drops every object, scene and routine and starts a fresh clock (tests, restarts).
     static void Reset();
+    // Frees the routines still waiting, then the objects: the engine goes at process exit too.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     void SetSceneList(std::vector<SceneEntry> scenes);
     int SceneCount() const { return static_cast<int>(_sceneList.size()); }

@@ -1,6 +1,8 @@
 // The orders the game relies on: hooks within a scene load, deferred scene replacement,
 // references to destroyed objects, routines in game time, lookups of switched-off objects.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -340,4 +342,30 @@ TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesReparentingAndDestruction)
     Destroy(other);
     EXPECT_FALSE(leaf.ActiveInHierarchy());
     EXPECT_EQ(GameObject::Find("Leaf"), nullptr);
+}
+
+namespace {
+// Says so on standard error when the routine's frame is freed.
+struct FrameGuard {
+    ~FrameGuard() { std::fputs("routine frame freed\n", stderr); }
+};
+class LongWaiter : public Component {
+public:
+    void Start() override { StartRoutine(Wait()); }
+    Routine Wait() {
+        FrameGuard guard;
+        co_await WaitForSeconds{1000};
+    }
+};
+}  // namespace
+
+TEST(RoutinesAtExit, WaitingRoutineIsFreedWhenTheProcessEnds) {
+    EXPECT_EXIT(
+        {
+            Engine::Reset();
+            GameObject::Create("W").AddComponent<LongWaiter>();
+            Engine::Get().Frame(1.0f / 60.0f);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "routine frame freed");
 }
