@@ -8,6 +8,8 @@
 #include "app/lib/headless_runner.h"
 #include "app/lib/level_report.h"
 #include "app/lib/options.h"
+#include "app/lib/replay_runner.h"
+#include "app/lib/version.h"
 #include "app/lib/window_runner.h"
 #include "content/game_assets.h"
 
@@ -19,6 +21,10 @@ int RunDownroll(int argc, char** argv) {
         std::fprintf(stderr, "downroll: %s\n", e.what());
         return 2;
     }
+    if (o.version) {
+        std::printf("downroll %s\n", GameVersion());
+        return 0;
+    }
     if (o.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -29,6 +35,7 @@ int RunDownroll(int argc, char** argv) {
     } sessionEnd;
     try {
         if (o.levelReport) return RunLevelReport(o);
+        if (o.headless && !o.replay.empty()) return RunHeadlessReplay(o);
         if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);
         return RunWindow(o);

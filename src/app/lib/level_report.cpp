@@ -47,6 +47,7 @@ pid_t Launch(const Options& given, Run& run) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "downroll: level %d: %s\n", run.level, e.what());
     }
+    EndSession();
     std::fflush(nullptr);
     _exit(status == 0 ? 0 : 1);
 }
