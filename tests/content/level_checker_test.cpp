@@ -56,6 +56,10 @@ TEST(LevelCheckerTest, EachBadLevelGetsOneLineNamingTheFileThePathAndWhatWasExpe
          "lv.json: $.track[10]: expected a track within 5000 of its start's height"},
         {"too many segments", Level("", Repeat(R"({"flat": {"length": 1}})", 201)),
          "lv.json: $.track: expected at most 200 items, got 201"},
+        {"set pieces past the segment bound", Level("", Repeat(R"({"rollers": {"length": 120, "count": 40, "height": 1}})", 7)),
+         "lv.json: $.track[6]: expected a track of at most 1000 segments, set pieces counted by their parts"},
+        {"arc with a tiny spacing", Level(R"("diamonds": [{"arc": {"from": [10, 0], "to": [90, 0], "height": 2, "spacing": 1e-30}}])"),
+         "lv.json: $.diamonds[0].arc.spacing: expected at most 200 diamonds in an arc"},
         {"kicker too high", Level("", R"([{"kicker": {"length": 10, "rise": 31}}, {"flat": {"length": 100}}])"),
          "lv.json: $.track[0].kicker.rise: expected a number in 0..30, got 31"},
         {"integer that would wrap", Level(R"("bots": 4294967301)"), "lv.json: $.bots: expected a whole number in 0..5, got 4294967301"},
@@ -112,21 +116,24 @@ class LevelAtTheBoundsTest : public GameTest {};
 
 TEST_F(LevelAtTheBoundsTest, BuildsAndRuns) {
     std::string track = "[";
-    for (size_t i = 0; i < level_limits::MaxSegments; ++i) {
-        const char* seg[] = {R"({"slope": {"length": 50, "drop": 25}})", R"({"kicker": {"length": 50, "rise": 30}})",
-                             R"({"gap": {"length": 50, "drop": -25, "cloud": true}})", R"({"gap": {"length": 50, "hole": [-30, 29.9]}})"};
-        track += std::string(i ? ", " : "") + (i == 0 ? R"({"flat": {"length": 50}})" : seg[i % 4]);
+    for (size_t i = 0; i < level_limits::MaxTrackEntries; ++i) {
+        const char* seg[] = {R"({"slope": {"length": 48, "drop": 25}})", R"({"kicker": {"length": 48, "rise": 30}})",
+                             R"({"gap": {"length": 48, "drop": -25, "cloud": true}})", R"({"gap": {"length": 48, "hole": [-30, 29.9]}})"};
+        // Five set pieces of 160 parts each bring the plain segments close to their bound.
+        const char* rollers = R"({"rollers": {"length": 120, "count": 40, "height": 5}})";
+        track += std::string(i ? ", " : "") + (i == 0 ? R"({"flat": {"length": 50}})" : i <= 5 ? rollers : seg[i % 4]);
     }
     track += "]";
     auto list = [](const std::string& item, size_t n) { return Repeat(item, static_cast<int>(n)); };
     const std::string text = R"({"track": )" + track + R"(, "goal": 40, "halfWidth": 30, "runOut": 1000, "bricks": 200,
         "decorativeClouds": 100, "picture": "nosuch.png",
-        "boosts": )" + list(R"({"x": 9000, "z": 30, "force": 100})", level_limits::MaxBoosts) + R"(,
-        "diamonds": [{"line": {"from": [0, -30], "to": [10000, 30], "spacing": 5.01}}],
-        "slideZones": )" + list(R"({"from": -50, "to": 11050})", level_limits::MaxZones) + R"(,
-        "freeFallZones": )" + list(R"({"from": -50, "to": 11050})", level_limits::MaxZones) + R"(,
-        "scenery": )" + list(R"({"kind": "arch", "x": 11050, "z": 200, "scale": 20})", level_limits::MaxScenery) + "}";
+        "boosts": )" + list(R"({"x": 9900, "z": 30, "force": 100})", level_limits::MaxBoosts) + R"(,
+        "diamonds": [{"line": {"from": [0, -30], "to": [9900, 30], "spacing": 5.01}}],
+        "slideZones": )" + list(R"({"from": -50, "to": 11000})", level_limits::MaxZones) + R"(,
+        "freeFallZones": )" + list(R"({"from": -50, "to": 11000})", level_limits::MaxZones) + R"(,
+        "scenery": )" + list(R"({"kind": "arch", "x": 11000, "z": 200, "scale": 20})", level_limits::MaxScenery) + "}";
     GameAssets::Get().levels = {ParseLevel(text, "bounds.json")};
+    EXPECT_GT(GameAssets::Get().levels[0].track.size(), 990u);
     Engine::Get().SetSceneList(GameScenes());
     Boot(1, 30);
     EXPECT_NE(GameObject::Find("Wheel_Blue"), nullptr);
