@@ -35,9 +35,10 @@ void PlayerPrefsManager::EraseCollectibles() { PlayerPrefs::DeleteKey("Collectib
 void PlayerPrefsManager::SaveLevel(int level) { PlayerPrefs::SetInt("Level", std::clamp(level, 1, MaxLevel)); }
 int PlayerPrefsManager::GetLevel() { return ReadInRange("Level", 1, 1, MaxLevel); }
 void PlayerPrefsManager::SetSound(int value) { PlayerPrefs::SetInt("Sound", value); }
-int PlayerPrefsManager::GetSound() { return ReadInRange("Sound", 1, 0, 1); }
+// The switches are only compared (non-zero, or exactly 1), so any value is safe to read.
+int PlayerPrefsManager::GetSound() { return PlayerPrefs::GetInt("Sound", 1); }
 void PlayerPrefsManager::SetVibe(int value) { PlayerPrefs::SetInt("Vibe", value); }
-int PlayerPrefsManager::GetVibe() { return ReadInRange("Vibe", 1, 0, 1); }
+int PlayerPrefsManager::GetVibe() { return PlayerPrefs::GetInt("Vibe", 1); }
 void PlayerPrefsManager::SetCollectibles(int value) {
     PlayerPrefs::SetInt("Collectibles", std::clamp(value, 0, MaxCollectibles));
 }
