@@ -11,7 +11,7 @@ using nlohmann::json;
 
 namespace {
 const std::set<std::string> StepKinds = {"wait", "wait_until", "tap", "hold", "drag", "key_down",
-                                         "key_up", "autopilot", "quit", "screenshot"};
+                                         "key_up", "autopilot", "quit", "screenshot", "wait_frames"};
 const std::set<std::string> States = {"Play", "Win", "Fail", "Idle"};
 const std::set<std::string> Keys = {"Space", "Return", "Escape", "Left", "Right", "A", "D", "M"};
 
@@ -23,6 +23,8 @@ void CheckStep(const std::string& where, const json& step) {
     auto bad = [&](const std::string& expected) { throw ScriptError(where + ": '" + kind + "' expects " + expected); };
     auto within = [](const json& n, double lo, double hi) { return n.is_number() && n.get<double>() >= lo && n.get<double>() <= hi; };
     if (kind == "wait" && !within(v, 0, script_limits::MaxSeconds)) bad("a number of seconds in 0..3600");
+    if (kind == "wait_frames" && !(v.is_number_integer() && within(v, 1, script_limits::MaxSeconds * 60)))
+        bad("a whole number of frames from 1 to 216000");
     if (kind == "wait_until") {
         if (!v.is_string() || !States.count(v.get<std::string>())) bad("one of Play, Win, Fail, Idle");
         if (step.contains("timeout") && !(within(step["timeout"], 0, script_limits::MaxSeconds) && step["timeout"].get<double>() > 0))
