@@ -16,6 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label_placement.h"
 #include "platform/ui/text.h"
 #include "racer/bot_input.h"
 #include "racer/detector_master.h"
@@ -120,6 +121,8 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, Pla
 }
 
 void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
+    // Tags move aside rather than pile up, stay on screen, and the player's keeps its place.
+    tag.AddComponent<LabelPlacement>().priority = racer.isPlayer ? 1 : 0;
     auto text = [&](const std::string& name, const std::string& value, int size) -> Text& {
         auto& t = Child(name, tag).AddComponent<Text>();
         t.text = value;

@@ -151,9 +151,8 @@ TEST_P(WinCheckTest, AtTheGoalTheWinComesOnceSlowEnough) {
     Racer().Update();
     EXPECT_EQ(State(), wins ? GameState::Win : GameState::Play);
     if (!wins) return;
-    Wheel().SetVelocity({3, 0, 0});
-    Racer().Update();
-    EXPECT_EQ(Wheel().Velocity().x, 3) << "after a win the wheel keeps its speed";
+    EXPECT_TRUE(Wheel().IsKinematic()) << "the winner's wheel is held where it stopped";
+    EXPECT_EQ(Wheel().Velocity(), Vector3(0, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WinCheckTest,
