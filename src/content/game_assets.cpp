@@ -11,6 +11,12 @@ std::unique_ptr<GameAssets>& Slot() {
     static std::unique_ptr<GameAssets> a;
     return a;
 }
+
+std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
 }  // namespace
 
 GameAssets& GameAssets::Get() {
@@ -94,5 +100,13 @@ void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into) {
     for (const char* k : DebugVariablesSO::Keys) {
         const std::string name = std::string(k) + "Default";
         if (!seen.count(name)) throw AssetError(path + ": key '" + name + "': missing");
+    }
+    // A default the developer panel's slider cannot reach is a typo, not a choice.
+    for (const Tunable& t : DebugVariablesSO::Tunables) {
+        float v = 0;
+        into.TryGetDefault(t.key, v);
+        if (!(v >= t.min && v <= t.max))
+            throw AssetError(path + ": key '" + t.key + "Default': " + j[std::string(t.key) + "Default"].dump() +
+                             " is outside " + Number(t.min) + ".." + Number(t.max));
     }
 }

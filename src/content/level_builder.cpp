@@ -1,5 +1,6 @@
 #include "content/level_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "content/palette.h"
 #include "content/racer_prefab.h"
 #include "core/managers_spawner.h"
+#include "core/tags.h"
 #include "field/bots_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -46,6 +48,7 @@ constexpr float TrackThickness = 1.2f;
 constexpr float RunOutGrade = 22 * Math::Deg2Rad;  // the climb after the goal that stops a winner
 constexpr float StartX = 6;
 constexpr float BrickSpacing = 4;
+constexpr float WallFoot = 10;  // how far up the climb the first brick stands
 
 MeshRenderer& Show(GameObject& g, MeshPtr mesh, Color c, bool transparent = false) {
     auto& r = g.AddComponent<MeshRenderer>();
@@ -71,7 +74,7 @@ BoxCollider& TriggerBox(GameObject& g, Vector3 size, Vector3 center = {0, 0, 0})
 }
 
 // A piece of ground: its mesh drawn and used as the collider, tagged as the track.
-void GroundStrip(const std::string& name, Transform& parent, const TrackStrip& strip, const std::string& tag = "MainGround") {
+void GroundStrip(const std::string& name, Transform& parent, const TrackStrip& strip, const std::string& tag = tags::MainGround) {
     GameObject& g = GameObject::Create(name, &parent);
     g.tag = tag;
     g.layer = GroundLayer;
@@ -162,13 +165,13 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                 const Vector3 size{s.length, 1, z1 - z0};
                 if (s.freeFall && !s.cloud) {
                     GameObject& fall = Make("FreeFall_" + id, track.transform(), centre + Vector3(0, -2.6f, 0));
-                    fall.tag = "TriggerFreeFall";
+                    fall.tag = tags::TriggerFreeFall;
                     TriggerBox(fall, {size.x, 2.5f, size.z});
                 }
                 if (s.cloud) {
                     // Its top sits just under the far edge: a wheel it catches rolls on out of the gap.
                     GameObject& cloud = Make("Cloud_" + id, track.transform(), {centre.x, y1 - 0.65f, centre.z});
-                    cloud.tag = "Cloud";
+                    cloud.tag = tags::Cloud;
                     cloud.layer = GroundLayer;
                     MeshBuilder mb;
                     mb.SetColor(palette::White);
@@ -195,7 +198,9 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
         ++index;
     }
     // The run-out: a climb that stops the winner in front of the bricks, and a wall behind it.
-    const float runLength = d.runOut;
+    // The climb always holds the whole wall, with room for a wheel to roll past its last brick.
+    const int bricks = d.tutorial ? 0 : d.bricks;
+    const float runLength = std::max(d.runOut, WallFoot + BrickSpacing * static_cast<float>(bricks) + 8);
     const Vector3 top{x + runLength * std::cos(RunOutGrade), y + runLength * std::sin(RunOutGrade), 0};
     layout.pieces.push_back({x, top.x, y, top.y});
     run.push_back(top);
@@ -219,7 +224,7 @@ void SlideZones(const LevelData& d, TrackLayout& layout, Transform& parent) {
             const Vector3 p0{a, p.y0 + (p.y1 - p.y0) * t0, 0}, p1{b, p.y0 + (p.y1 - p.y0) * t1, 0};
             const Vector3 mid = (p0 + p1) * 0.5f;
             GameObject& g = Make("Slide_" + std::to_string(i) + "_" + std::to_string(static_cast<int>(a)), parent, mid);
-            g.tag = "TriggerSlide";
+            g.tag = tags::TriggerSlide;
             g.transform().SetLocalEulerAngles({0, 0, std::atan2(p1.y - p0.y, p1.x - p0.x) * Math::Rad2Deg});
             TriggerBox(g, {glm::length(p1 - p0), 1.6f, d.halfWidth * 2}, {0, 0.6f, 0});
         }
@@ -247,7 +252,7 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
     int i = 0;
     for (const LevelData::Boost& b : d.boosts) {
         GameObject& pad = Make("Boost_" + std::to_string(i++), boosts.transform(), {b.x, Surface(layout, b.x) + 0.6f, b.z});
-        pad.tag = "Boost";
+        pad.tag = tags::Boost;
         TriggerBox(pad, {3, 1.4f, 2.4f});
         pad.AddComponent<Boost>().SOBoost = GameAssets::Get().BoostRecord(b.force);
         // The pad itself is invisible; its arrows on the track are what the player sees.
@@ -263,7 +268,7 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
     i = 0;
     for (const LevelData::Diamond& dm : d.diamonds) {
         GameObject& g = Make("Diamond_" + std::to_string(i++), gems.transform(), {dm.x, Surface(layout, dm.x) + 0.9f, dm.z});
-        g.tag = "Diamond";
+        g.tag = tags::Diamond;
         TriggerBox(g, {0.8f, 0.8f, 0.8f});
         auto& r = Show(g, gem, palette::Diamond);
         r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
@@ -274,7 +279,7 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
         const auto& z = d.freeFallZones[k];
         const float y = Surface(layout, (z.from + z.to) / 2);
         GameObject& g = Make("FreeFallZone_" + std::to_string(k), parent, {(z.from + z.to) / 2, y - 3, 0});
-        g.tag = "TriggerFreeFall";
+        g.tag = tags::TriggerFreeFall;
         TriggerBox(g, {z.to - z.from, 3, d.halfWidth * 2});
     }
 }
@@ -286,18 +291,18 @@ void DeadZones(const LevelData& d, const Built& b, Transform& parent) {
     for (const TrackLayout::Piece& p : b.layout->pieces) {
         const Vector3 p0{p.x0, p.y0, 0}, p1{p.x1, p.gap || p.kicker ? p.y0 : p.y1, 0};
         GameObject& g = Make("DeadZone_" + std::to_string(i++), parent, (p0 + p1) * 0.5f + Vector3(0, -9, 0));
-        g.tag = "Dead";
+        g.tag = tags::Dead;
         g.transform().SetLocalEulerAngles({0, 0, std::atan2(p1.y - p0.y, p1.x - p0.x) * Math::Rad2Deg});
         TriggerBox(g, {glm::length(p1 - p0) + 2, 6, d.halfWidth * 2 + 2});
     }
     const float length = b.layout->endX + 40;
     GameObject& below = Make("DeadZone_Below", parent, {length / 2 - 20, b.lowestY - 40, 0});
-    below.tag = "Dead";
+    below.tag = tags::Dead;
     TriggerBox(below, {length + 80, 20, d.halfWidth * 2 + 60});
     for (float side : {-1.0f, 1.0f}) {
         GameObject& g = Make(side < 0 ? "DeadZone_Right" : "DeadZone_Left", parent,
                              {length / 2 - 20, b.lowestY / 2, side * (d.halfWidth + 6)});
-        g.tag = "Dead";
+        g.tag = tags::Dead;
         TriggerBox(g, {length + 80, std::fabs(b.lowestY) + 80, 8});
     }
 }
@@ -363,7 +368,7 @@ std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
 
 Prefab BrickTemplate(float halfWidth) {
     return [halfWidth](Transform* parent) -> GameObject& {
-        GameObject& brick = GameObject::Create("Brick", parent);
+        GameObject& brick = GameObject::Create(names::Brick, parent);
         auto& ending = brick.AddComponent<BrickEnding>();
         GameObject& slab = GameObject::Create("Slab", &brick.transform());
         // Low slabs: the rider stays in sight while the wheel rolls through them.
@@ -391,7 +396,7 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     // The goal line.
     const float gy = Surface(*b.layout, d.goal);
     GameObject& goal = Make("Goal", parent, {d.goal, gy, 0});
-    goal.tag = "TriggerGoal";
+    goal.tag = tags::TriggerGoal;
     TriggerBox(goal, {1, 14, d.halfWidth * 2}, {0, 6, 0});
     for (float side : {-1.0f, 1.0f})
         Show(Make("GoalPost", goal.transform(), {d.goal, gy + 3, side * (d.halfWidth + 0.4f)}), MeshBuilder::Box({0.5f, 6, 0.5f}),
@@ -415,9 +420,8 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     }
 
     // The bricks climb the run-out, starting just past its foot.
-    const float along = 10;
-    const Vector3 foot{b.endX + along * std::cos(RunOutGrade), b.endY + along * std::sin(RunOutGrade), 0};
-    GameObject& wall = Make("BricksEnding", parent, foot);
+    const Vector3 foot{b.endX + WallFoot * std::cos(RunOutGrade), b.endY + WallFoot * std::sin(RunOutGrade), 0};
+    GameObject& wall = Make(names::BricksEnding, parent, foot);
     wall.transform().SetLocalEulerAngles({0, 0, RunOutGrade * Math::Rad2Deg});
     auto& bricks = wall.AddComponent<BricksEndingManager>();
     bricks.Texture = BrickPicture(d);
@@ -428,7 +432,7 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
 }
 
 void CameraRig(const LevelData& d, Transform& parent) {
-    GameObject* wheel = GameObject::Find("Wheel_Blue");
+    GameObject* wheel = GameObject::Find(names::WheelBlue);
     GameObject& focus = GameObject::Create("CamFocus", &parent);
     focus.AddComponent<CamFocus>();
     auto& follow = focus.AddComponent<FollowWheel>();
@@ -437,7 +441,7 @@ void CameraRig(const LevelData& d, Transform& parent) {
 
     const Vector3 w = wheel->transform().Position();
     GameObject& cam = Make("Main Camera", parent, w + Vector3(-12, 6.2f, 0));
-    cam.tag = "MainCamera";
+    cam.tag = Camera::MainTag;
     cam.transform().SetLocalEulerAngles({17, 90, 0});
     auto& camera = cam.AddComponent<Camera>();
     camera.fieldOfView = 64;
@@ -530,7 +534,7 @@ void SetRaceFraming(CameraManager& rig) {
 
 void BuildLevel(const LevelData& d) {
     GameObject::Create("LevelManagers").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();
-    GameObject& level = GameObject::Create("Level");
+    GameObject& level = GameObject::Create(names::Level);
     const Built b = BuildTrack(d, level);
     SlideZones(d, *b.layout, level.transform());
     Pickups(d, *b.layout, level.transform());

@@ -44,7 +44,7 @@ struct LevelData {
     float runOut = 80;
     int bots = 5;
     bool tutorial = false;
-    int bricks = 20;
+    int bricks = 50;
     std::string picture;
     std::vector<Scenery> scenery;
     int decorativeClouds = 8;

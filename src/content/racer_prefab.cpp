@@ -4,6 +4,7 @@
 
 #include "content/game_assets.h"
 #include "content/palette.h"
+#include "core/tags.h"
 #include "field/player_animation.h"
 #include "field/player_diamond_anim.h"
 #include "field/popup.h"
@@ -165,7 +166,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
 
     // The wheel: its local up is the axle, turned to -Z so a positive torque rolls it down +X.
     GameObject& wheel = GameObject::Create("Wheel_" + racer.colour, &root.transform());
-    if (racer.isPlayer) wheel.tag = "MainPlayerWheel";
+    if (racer.isPlayer) wheel.tag = tags::MainPlayerWheel;
     wheel.transform().SetPosition(racer.start);
     wheel.transform().SetLocalEulerAngles({-90, 0, 0});
     auto& body = wheel.AddComponent<Rigidbody>();
@@ -222,7 +223,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
 
     // The racer's trigger volume: what track objects and other racers meet.
     GameObject& volume = Follower("RacerTrigger", root, wheel, {0, 0, 0});
-    volume.tag = "Player";
+    volume.tag = tags::Player;
     TriggerSphere(volume, WheelRadius + 0.15f);
     auto& trigger = volume.AddComponent<PlayerTrigger>();
     trigger.PlayerObject = player;

@@ -5,6 +5,7 @@
 #include "content/ui_factory.h"
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "devtools/debug_manager.h"
 #include "field/level_progression_ui.h"
 #include "platform/ui/button.h"
@@ -59,13 +60,6 @@ std::shared_ptr<const AnimatorController> SettingsPanelController() {
     return controller;
 }
 
-// A slider's range: a little over twice the variable's authored default.
-float SliderMaximum(const char* key) {
-    float v = 0;
-    GameAssets::Get().Tuning()->TryGetDefault(key, v);
-    return std::max(1.0f, 2.5f * v);
-}
-
 template <class T, class F>
 std::function<void()> Call(T& target, F f) {
     return [r = Ref<T>(&target), f] {
@@ -102,7 +96,7 @@ void BuildGameScreen(Transform& canvas, const ScreensWiring& w) {
         *fields[i] = m.GetComponent<RectTransform>();
     }
     w.ui.Progression = bar;
-    Button& restart = PushButton("RestartButton", screen.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}},
+    Button& restart = PushButton(names::RestartButton, screen.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}},
                                  "\u21BA", palette::Soft, Call(w.game, &GameManager::RestartLevel), 90);
     restart.GetComponent<Image>()->color = Color(1, 1, 1, 0.85f);
     w.ui.RestartButton = restart.gameObject();
@@ -133,11 +127,10 @@ void BuildFlyingEffects(Transform& canvas, const ScreensWiring& w, RectTransform
         fx.Target = counter;
         fx.Speed = 2.2f;
         fx.BonusText = text;
-        // The bonus lasts only once it is in the wallet and saved: the win saved the count before it arrived.
+        // The win already credited and saved the bonus; its arrival only brings the counter up.
         fx.Event.AddListener([wallet = Ref<CollectiblesManager>(&w.wallet)](int value) {
             if (!wallet) return;
-            wallet->AddCollectibles(value);
-            wallet->SaveCollectibles();
+            wallet->ShowBonusArrived(value);
             CollectibleFXManager::BonusArrived.Invoke(value);
         });
         gem.gameObject().SetActive(false);
@@ -244,7 +237,7 @@ void BuildSettings(Transform& canvas, const ScreensWiring& w) {
 }
 
 void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
-    Image& tapArea = Panel("ScreenCTA", canvas, Fill(), palette::Clear);
+    Image& tapArea = Panel(names::ScreenCTA, canvas, Fill(), palette::Clear);
     tapArea.gameObject().AddComponent<Button>().onClick.AddListener(Call(w.game, &GameManager::StartLevel));
     Label("TapToPlay", tapArea.transform(), Bottom(300, {1000, 120}), "TAP TO PLAY", 96);
     w.ui.ScreenCTA = tapArea.gameObject();
@@ -287,7 +280,7 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     callout.transform().SetSiblingIndex(2);
     callout.raycastTarget = false;
     callout.gameObject().AddComponent<MultiplierCallout>().Label = callout;
-    PushButton("NextButton", card, Bottom(330, {640, 170}), "CONTINUE", palette::Go,
+    PushButton(names::NextButton, card, Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.
     Image& panel = Panel("RankingPanel", card, Middle(-130, {760, 600}), Color(0.05f, 0.07f, 0.15f, 0.55f), 40);
@@ -323,7 +316,7 @@ void BuildFailScreen(Transform& canvas, const ScreensWiring& w) {
     Revealed fail = RevealedScreen("ScreenFail", canvas, 0.2f, 0.35f);
     Image& dim = fail.root;
     Label("FailTitle", fail.card, Top(420, {1000, 160}), "LEVEL FAILED", 104);
-    PushButton("TryAgainButton", fail.card, Bottom(330, {640, 170}), "TRY AGAIN", palette::Go,
+    PushButton(names::TryAgainButton, fail.card, Bottom(330, {640, 170}), "TRY AGAIN", palette::Go,
                Call(w.game, &GameManager::RestartLevel), 76);
     Button& skip = PushButton("SkipButton", fail.card, Bottom(150, {440, 120}), "SKIP LEVEL", palette::Soft,
                               Call(w.game, &GameManager::SkipLevel), 56);
@@ -353,7 +346,7 @@ void BuildGreetings(Transform& canvas, const ScreensWiring& w) {
 }
 
 void BuildLoading(Transform& canvas, const ScreensWiring& w) {
-    Image& cover = Panel("PlayerLoading", canvas, Fill(), Color(0.16f, 0.42f, 0.96f, 1));
+    Image& cover = Panel(names::PlayerLoading, canvas, Fill(), Color(0.16f, 0.42f, 0.96f, 1));
     Label("LoadingText", cover.transform(), Middle(0, {1000, 140}), "LOADING...", 96);
     w.ui.PlayerLoading = cover.gameObject();
 }
@@ -387,7 +380,8 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
                    Call(w.debug, e.action), 30);
     }
     float y = 360;
-    for (const char* key : DebugVariablesSO::Keys) {
+    for (const Tunable& tunable : DebugVariablesSO::Tunables) {
+        const char* key = tunable.key;
         GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 62}));
         Text& name = Label("Name", row.transform(), {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}}, key, 28);
         name.alignment = TextAlignment::MiddleLeft;
@@ -395,8 +389,8 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         Image& groove = Panel("Track", row.transform(), {{0.47f, 0.3f}, {0.83f, 0.7f}, {0, 0}, {0, 0}}, Color(1, 1, 1, 0.25f), 10);
         Image& handle = Panel("Handle", groove.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}, palette::White, 17);
         auto& slider = groove.gameObject().AddComponent<Slider>();
-        slider.minValue = 0;
-        slider.maxValue = SliderMaximum(key);
+        slider.minValue = tunable.min;
+        slider.maxValue = tunable.max;
         slider.trackRect = groove.GetComponent<RectTransform>();
         slider.handleRect = handle.GetComponent<RectTransform>();
         auto& bound = row.AddComponent<DebugSlider>();

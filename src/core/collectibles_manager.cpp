@@ -1,15 +1,17 @@
 #include "core/collectibles_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/player_prefs_manager.h"
 #include "platform/ui/text.h"
 
 void CollectiblesManager::ShowCount() {
-    if (UICollectibleText) UICollectibleText->text = std::to_string(_collectibleCount);
+    if (UICollectibleText) UICollectibleText->text = std::to_string(_collectibleCount - _bonusInFlight);
 }
 
 void CollectiblesManager::Init() {
+    _bonusInFlight = 0;
     _collectibleCount = PlayerPrefsManager::GetCollectibles();
     ShowCount();
     _startCollectible = _collectibleCount;
@@ -22,10 +24,24 @@ void CollectiblesManager::AddCollectibles(int value) {
 
 void CollectiblesManager::SaveCollectibles() { PlayerPrefsManager::SetCollectibles(_collectibleCount); }
 
+void CollectiblesManager::CreditBonus(int bonus) {
+    _collectibleCount += bonus;
+    _startCollectible += bonus;
+    _bonusInFlight += bonus;
+    ShowCount();
+}
+
+void CollectiblesManager::ShowBonusArrived(int bonus) {
+    // A flight that lands after the next level was prepared has nothing left to show.
+    _bonusInFlight = std::max(0, _bonusInFlight - bonus);
+    ShowCount();
+}
+
 bool CollectiblesManager::MakeTransaction(int value) {
     const int owned = PlayerPrefsManager::GetCollectibles();
     if (owned < value) return false;
     PlayerPrefsManager::SetCollectibles(owned - value);
+    _bonusInFlight = 0;
     _collectibleCount = PlayerPrefsManager::GetCollectibles();
     ShowCount();
     _startCollectible = _collectibleCount;

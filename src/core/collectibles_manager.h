@@ -14,11 +14,17 @@ public:
     void SaveCollectibles();
     int GetLevelScore() const { return _collectibleCount - _startCollectible; }
     bool MakeTransaction(int value);
+    // The win bonus is owned from the moment of the win, outside the level score; the counter
+    // leaves it out until its flying effect arrives.
+    void CreditBonus(int bonus);
+    void ShowBonusArrived(int bonus);
     int Count() const { return _collectibleCount; }
+    int BonusInFlight() const { return _bonusInFlight; }
 
 private:
     void ShowCount();
 
     int _collectibleCount = 0;
     int _startCollectible = 0;
+    int _bonusInFlight = 0;
 };

@@ -90,13 +90,13 @@ void GameManager::Win() {
     if (_currentGameState == GameState::Win) return;
     _currentGameState = GameState::Win;
     const int coins = PlayerPrefsManager::GetPowerupLevel("Coins");
-    const int diff = CollectiblesManager::Instance->GetLevelScore();
-    const Reward atWin = ComputeReward(coins, diff, _endingMultiplier);
-    CollectibleFXManager::Instance->TriggerBonus(_endingBonusPos, atWin.bonus);
+    const Reward reward = ComputeReward(coins, CollectiblesManager::Instance->GetLevelScore(), _endingMultiplier);
+    // The bonus belongs to the level won: owned and saved with the count at the win, so neither
+    // a quick continue nor a quit while it flies can move or lose it. The flight only shows it.
+    CollectiblesManager::Instance->CreditBonus(reward.bonus);
+    CollectibleFXManager::Instance->TriggerBonus(_endingBonusPos, reward.bonus);
     UIManager::Instance->Win(false);
-    // The wallet is read again for the score, as the bonus effect may already have moved it.
-    const Reward reported = ComputeReward(coins, CollectiblesManager::Instance->GetLevelScore(), _endingMultiplier);
-    VantorManager::GameEndEvent(true, reported.score, PlayerPrefsManager::GetLevel());
+    VantorManager::GameEndEvent(true, reward.score, PlayerPrefsManager::GetLevel());
     PlayerPrefsManager::SaveLevel(PlayerPrefsManager::GetLevel() + 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tags.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
@@ -20,13 +21,13 @@ float LevelProgressionUI::Progress(const GameObject& wheel) const {
 void LevelProgressionUI::Init() {
     for (auto* marker : {&PlayerProgress, &BotRed, &BotOrange, &BotYellow, &BotPurple, &BotGreen}) SetX(**marker, 0);
     ProgressionFiller->fillAmount = 0;
-    _player = GameObject::Find("Wheel_Blue");
-    _botRed = GameObject::Find("Wheel_Red");
-    _botOrange = GameObject::Find("Wheel_Orange");
-    _botYellow = GameObject::Find("Wheel_Yellow");
-    _botPurple = GameObject::Find("Wheel_Purple");
-    _botGreen = GameObject::Find("Wheel_Green");
-    GameObject* goal = GameObject::FindWithTag("TriggerGoal");
+    _player = GameObject::Find(names::WheelBlue);
+    _botRed = GameObject::Find(names::WheelRed);
+    _botOrange = GameObject::Find(names::WheelOrange);
+    _botYellow = GameObject::Find(names::WheelYellow);
+    _botPurple = GameObject::Find(names::WheelPurple);
+    _botGreen = GameObject::Find(names::WheelGreen);
+    GameObject* goal = GameObject::FindWithTag(tags::TriggerGoal);
     if (_player) _startX = _player->transform().Position().x;
     if (goal) _endX = goal->transform().Position().x;
     const std::pair<Ref<GameObject>*, Ref<RectTransform>*> bots[] = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tags.h"
 #include "field/popup.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/text.h"
@@ -23,9 +24,9 @@ std::optional<PositionsMap> UIRanking::SetRanking(bool showRanking) {
         Rigidbody* body = nullptr;
         float x = 0;
     };
-    Row racers[] = {{"Wheel_Blue", PlayerBlue.Get()},     {"Wheel_Red", PlayerRed.Get()},
-                    {"Wheel_Orange", PlayerOrange.Get()}, {"Wheel_Yellow", PlayerYellow.Get()},
-                    {"Wheel_Purple", PlayerPurple.Get()}, {"Wheel_Green", PlayerGreen.Get()}};
+    Row racers[] = {{names::WheelBlue, PlayerBlue.Get()},     {names::WheelRed, PlayerRed.Get()},
+                    {names::WheelOrange, PlayerOrange.Get()}, {names::WheelYellow, PlayerYellow.Get()},
+                    {names::WheelPurple, PlayerPurple.Get()}, {names::WheelGreen, PlayerGreen.Get()}};
     for (Row& r : racers) {
         GameObject* wheel = GameObject::Find(r.wheel);
         r.body = wheel->GetComponent<Rigidbody>();

@@ -9,7 +9,7 @@
 #include "platform/services/player_prefs.h"
 #include "racer/debug_variables_so.h"
 #include "racer/player_roll.h"
-#include "racer/racer_names.h"
+#include "core/tags.h"
 #include "track/bricks_ending_manager.h"
 #include "track/camera_manager.h"
 

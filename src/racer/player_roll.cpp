@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tags.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/physics/rigid_body.h"
@@ -24,7 +25,7 @@ void PlayerRoll::Awake() {
     _realTorque = StartTorque;
     Wheel->maxAngularVelocity = 70;
     _currentMaxVelocity = MaxVelocity;
-    if (!_playerObject->IsPlayer) _playerWheel = GameObject::FindWithTag("MainPlayerWheel");
+    if (!_playerObject->IsPlayer) _playerWheel = GameObject::FindWithTag(tags::MainPlayerWheel);
     _difficulty = Random::Range(0.0f, 0.25f);
     _constraints = Wheel->constraints;
 }
@@ -58,6 +59,8 @@ void PlayerRoll::AdjustBotsTorque() {
 }
 
 void PlayerRoll::ClampVelocity() {
+    // Past the goal the player coasts free: the cap would clip the first-place push away.
+    if (_playerObject->IsPlayer && _playerObject->GetState() == PlayerState::Goal) return;
     const Vector3 v = Wheel->Velocity();
     if (v.x > _currentMaxVelocity) Wheel->SetVelocity({_currentMaxVelocity, v.y, v.z});
 }

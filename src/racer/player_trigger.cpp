@@ -2,6 +2,7 @@
 
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "field/player_animation.h"
 #include "field/player_diamond_anim.h"
 #include "platform/physics/collider.h"
@@ -14,12 +15,12 @@
 void PlayerTrigger::OnTriggerStay(Collider& other) {
     GameObject& c = other.gameObject();
     const std::string& tag = c.tag;
-    if (tag == "TriggerSlide") {
+    if (tag == tags::TriggerSlide) {
         PlayerObject->SetSlide();
-    } else if (tag == "TriggerGoal") {
+    } else if (tag == tags::TriggerGoal) {
         PlayerObject->SetGoal();
         if (!PlayerObject->IsPlayer) PlayerRoll->StopTorque();
-    } else if (tag == "Diamond") {
+    } else if (tag == tags::Diamond) {
         if (DiamondPrefabFX) {
             GameObject& fx = Instantiate(DiamondPrefabFX);
             fx.transform().SetPosition(transform().Position() + Vector3(0, 0.1f, 0));
@@ -31,24 +32,24 @@ void PlayerTrigger::OnTriggerStay(Collider& other) {
             c.GetComponent<Diamond>()->EnemyTrigger();
         }
         if (DiamondAnim) DiamondAnim->Collect();
-    } else if (tag == "Boost") {
+    } else if (tag == tags::Boost) {
         // A pad boosts only when it is not the pad touched last, even if its boost was dropped.
         if (!_lastBoost.Same(&c)) {
             PlayerRoll->Boost(c.GetComponent<Boost>()->SOBoost->Force);
             _lastBoost = c;
         }
-    } else if (tag == "TriggerFreeFall") {
+    } else if (tag == tags::TriggerFreeFall) {
         if (PlayerAnim) PlayerAnim->FreeFall();
         PlayerObject->FreeFall();
     }
 
     if (PlayerObject->IsPlayer) {
-        if (tag == "Player") {
+        if (tag == tags::Player) {
             if (auto* otherTrigger = c.GetComponent<PlayerTrigger>())
                 otherTrigger->PlayerObject->gameObject().GetComponent<::PlayerRoll>()->PushForce(transform().Position());
         }
-        if (tag == "Dead") GameManager::Instance->Fail();
-    } else if (tag == "Dead") {
+        if (tag == tags::Dead) GameManager::Instance->Fail();
+    } else if (tag == tags::Dead) {
         PlayerRoll->Respawn();
     }
 }

@@ -1,5 +1,6 @@
 #include "track/camera_manager.h"
 
+#include "core/tags.h"
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -54,7 +55,7 @@ void CameraManager::CheckObstacle() {
     if (!Physics::Raycast(c, toFocus / length, length, _layerMask, hit)) return;
     GameObject& o = hit.rigidbody ? hit.rigidbody->gameObject() : *hit.gameObject;
     if (!_lastObstacle) {
-        if (o.tag == "MainGround") return;
+        if (o.tag == tags::MainGround) return;
         _lastObstacle = o;
         if (auto* r = o.GetComponent<MeshRenderer>()) r->SetMaterial(ObstacleTransparent);
     } else if (!_lastObstacle.Same(&o)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tags.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -9,7 +10,7 @@
 
 namespace {
 Ref<Rigidbody> PlayerWheel() {
-    GameObject* g = GameObject::Find("Wheel_Blue");
+    GameObject* g = GameObject::Find(names::WheelBlue);
     return g ? Ref<Rigidbody>(g->GetComponent<Rigidbody>()) : Ref<Rigidbody>();
 }
 }  // namespace
@@ -50,7 +51,7 @@ Routine Cloud::Appear() {
 }
 
 void CloudTrigger::OnTriggerStay(Collider& other) {
-    if (trig || other.gameObject().name != "Wheel_Blue") return;
+    if (trig || other.gameObject().name != names::WheelBlue) return;
     Rigidbody* body = other.AttachedRigidbody();
     if (!body || !(body->Velocity().y < -1)) return;
     trig = true;

@@ -2,6 +2,7 @@
 
 #include "core/collectibles_manager.h"
 #include "core/player_prefs_manager.h"
+#include "core/tags.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "racer/player.h"
@@ -10,7 +11,7 @@
 
 namespace {
 Player* PlayerRacer() {
-    GameObject* wheel = GameObject::Find("Wheel_Blue");
+    GameObject* wheel = GameObject::Find(names::WheelBlue);
     if (!wheel || !wheel->GetComponent<Rigidbody>()) return nullptr;
     Transform* parent = wheel->transform().Parent();
     return parent ? parent->gameObject().GetComponent<Player>() : nullptr;

@@ -1,4 +1,6 @@
 // Whole games on the real levels, played by the autopilot through the same input a player uses.
+#include <map>
+
 #include "app/lib/autopilot.h"
 #include "core/collectibles_manager.h"
 #include "core/player_prefs_manager.h"
@@ -66,16 +68,55 @@ TEST_F(CampaignTest, BoughtBonusUpgradeFeedsTheFirstPlaceRewardAndTheRewardIsKep
     ASSERT_FALSE(ranking.empty());
     EXPECT_EQ(ranking.front(), "1. YOU");
     EXPECT_GT(multiplierAtWin, 1) << "the winner rolled into the bricks";
-    const int atWin = PlayerPrefsManager::GetCollectibles();
-    const int levelDiamonds = atWin - (afterLevel1 - 5);
+    const int levelDiamonds = CollectiblesManager::Instance->GetLevelScore();
+    const int bonus = GameManager::ComputeReward(1, levelDiamonds, multiplierAtWin).bonus;
+    EXPECT_GT(bonus, 0);
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), afterLevel1 - 5 + levelDiamonds + bonus)
+        << "the bonus is credited and saved at the win";
     RunFor(4);
     ASSERT_EQ(bonuses.size(), 2u);
-    EXPECT_EQ(bonuses[1], GameManager::ComputeReward(1, levelDiamonds, multiplierAtWin).bonus);
-    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), atWin + bonuses[1]) << "the bonus is credited and saved";
+    EXPECT_EQ(bonuses[1], bonus) << "the flight shows the same bonus arriving";
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), afterLevel1 - 5 + levelDiamonds + bonus);
 
     UIRanking::RankingShown.RemoveListener(rankingId);
     CollectibleFXManager::BonusArrived.RemoveListener(bonusId);
     GameManager::MultiplierSet.RemoveListener(multId);
+}
+
+// The same race of level 2 won with each saved push: the multiplier of the brick the winner
+// came to rest on. Past the goal the speed cap must not clip the push away, and the wall must
+// be long enough that an unpushed winner stops well short of its last brick.
+TEST_F(CampaignTest, EachLevelOfPushCarriesTheWinnerFurtherIntoTheWall) {
+    const int lastBrickPays = 51;  // level 2's wall holds 50 bricks
+    std::map<int, int> reached;
+    for (int push : {0, 1, 6, 40}) {
+        TearDown();
+        SetUp();
+        pilot = Autopilot{};
+        pilot.tapsContinue = false;
+        int multiplier = 0;
+        std::vector<std::string> ranking;
+        const int rankingId =
+            UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { ranking = r; });
+        const int multId = GameManager::MultiplierSet.AddListener([&](int m) { multiplier = m; });
+        PlayerPrefs::SetInt("Level", 2);
+        PlayerPrefs::SetInt("Push", push);
+        Random::InitState(3);  // a race the autopilot wins
+        Boot();
+        const bool won = PlayUntil(GameState::Win, 100);
+        UIRanking::RankingShown.RemoveListener(rankingId);
+        GameManager::MultiplierSet.RemoveListener(multId);
+        ASSERT_TRUE(won) << "push " << push;
+        ASSERT_FALSE(ranking.empty());
+        ASSERT_EQ(ranking.front(), "1. YOU") << "push " << push << ": only a first place is pushed";
+        reached[push] = multiplier;
+    }
+    EXPECT_GT(reached[0], 10) << "the unpushed winner rolls well into the wall";
+    EXPECT_LT(reached[0], lastBrickPays - 10) << "and stops well before its last brick";
+    EXPECT_GT(reached[1], reached[0]);
+    EXPECT_GT(reached[6], reached[1]);
+    EXPECT_LT(reached[6], lastBrickPays) << "every level the shop sells still gains";
+    EXPECT_GT(reached[40], reached[6]);
 }
 
 TEST_F(CampaignTest, BelowFirstPlaceTheWheelIsBrakedAndNoBricksAreBuilt) {

@@ -135,6 +135,59 @@ TEST_F(GameFlowTest, FailAfterWinOpensTheFailScreenAndKeepsTheAdvance) {
     EXPECT_EQ(analytics->Events()[2]["win"], false);
 }
 
+// A win with 5 pickups on brick x2 (multiplier 3) earns a bonus of 15, whatever the player
+// does while it flies to the counter.
+class WinBonusTest : public GameTest {
+protected:
+    void WinWithFivePickups() {
+        Boot();
+        Tap("ScreenCTA");
+        CollectiblesManager::Instance->AddCollectibles(5);
+        Game().SetMultiplier(3, {0, 0, 0});
+        Game().Win();
+    }
+    static std::string Counter() { return CollectiblesManager::Instance->UICollectibleText->text; }
+};
+
+TEST_F(WinBonusTest, ContinueTappedAtOnceLeavesTheBonusWithTheLevelWon) {
+    WinWithFivePickups();
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 20) << "saved with the count at the win";
+    EXPECT_EQ(Counter(), "5") << "the counter waits for the flight";
+    ASSERT_EQ(analytics->Events().size(), 2u);
+    EXPECT_EQ(analytics->Events()[1]["score"], 15.0) << "the level's own pickups";
+
+    RunFor(0.2f);
+    Tap("NextButton");
+    RunFor(4);  // the next level is prepared, then the flight lands
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 20) << "nothing counted twice";
+    EXPECT_EQ(CollectiblesManager::Instance->GetLevelScore(), 0) << "the next level starts from its own pickups";
+    EXPECT_EQ(Counter(), "20");
+
+    Tap("ScreenCTA");
+    CollectiblesManager::Instance->AddCollectibles(2);
+    Game().Win();
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 28) << "its bonus counts its 2 pickups only";
+    EXPECT_EQ(analytics->Events().back()["score"], 6.0);
+}
+
+TEST_F(WinBonusTest, TheArrivingFlightOnlyBringsTheCounterUp) {
+    WinWithFivePickups();
+    RunFor(0.5f);
+    auto count = [] { return CollectiblesManager::Instance->Count(); };  // the wheel may still pick some up
+    EXPECT_EQ(Counter(), std::to_string(count() - 15));
+    RunFor(4);
+    EXPECT_EQ(Counter(), std::to_string(count()));
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 20) << "the arrival saves nothing more";
+}
+
+TEST_F(WinBonusTest, QuitWhileTheBonusFliesLosesNothing) {
+    WinWithFivePickups();
+    RunFor(0.5f);
+    Engine::Get().Quit();
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 20);
+}
+
 TEST_F(GameFlowTest, VibrationSwitchOffSilencesTheFail) {
     PlayerPrefs::SetInt("Vibe", 0);
     Boot();

@@ -1,5 +1,9 @@
 // Arithmetic and formats the game must get exactly right.
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "content/game_assets.h"
 #include "core/game_manager.h"
@@ -143,6 +147,52 @@ TEST(TuningTest, InitCopiesEveryDefaultAndNamesReachOnlyCurrentValues) {
     EXPECT_FALSE(so.TryGet("Nope", v));
 }
 
+namespace {
+std::string SourceFile(const std::string& rel) {
+    std::ifstream in(std::string(DOWNROLL_SOURCE_DIR) + "/" + rel);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The game's own tuning file with one value replaced.
+std::string AuthoredWith(const std::string& key, const std::string& value) {
+    std::string text = SourceFile("assets/tuning.json");
+    const auto at = text.find('"' + key + "\": ");
+    if (at == std::string::npos) return text;
+    const auto from = at + key.size() + 4, to = text.find_first_of(",\n", from);
+    return text.replace(from, to - from, value);
+}
+}  // namespace
+
+TEST(TuningTest, DocumentedTableMatchesTheDeclarationAndTheAuthoredValues) {
+    DebugVariablesSO authored;
+    LoadTuningDefaults(std::string(DOWNROLL_SOURCE_DIR) + "/assets/tuning.json", authored);
+    // Rows such as "| `DEBUG_LR` | 4 | 0–10 | why |".
+    const std::regex row(R"(^\| `(DEBUG_\w+)` \| ([^|]+?) \| ([^|–]+?)–([^|]+?) \|)");
+    std::istringstream doc(SourceFile("docs/tuning.md"));
+    std::set<std::string> documented;
+    for (std::string line; std::getline(doc, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, row)) continue;
+        const std::string key = m[1];
+        documented.insert(key);
+        const Tunable* t = DebugVariablesSO::Find(key);
+        if (!t) {
+            ADD_FAILURE() << "docs/tuning.md documents " << key << ", which is not declared";
+            continue;
+        }
+        float value = 0;
+        authored.TryGetDefault(key, value);
+        EXPECT_EQ(std::stof(m[2]), value) << key << ": docs/tuning.md and assets/tuning.json differ";
+        EXPECT_EQ(std::stof(m[3]), t->min) << key << ": the documented range starts elsewhere";
+        EXPECT_EQ(std::stof(m[4]), t->max) << key << ": the documented range ends elsewhere";
+    }
+    for (const Tunable& t : DebugVariablesSO::Tunables) {
+        EXPECT_TRUE(documented.count(t.key)) << t.key << " is missing from docs/tuning.md";
+        EXPECT_LT(t.min, t.max) << t.key;
+        EXPECT_GT(std::string(t.why).size(), 10u) << t.key << " needs its reason";
+    }
+}
+
 TEST(TuningTest, AuthoredFileNeedsAllThirteenNumbersByTheirDefaultNames) {
     const std::string dir = ::testing::TempDir();
     auto write = [&](const std::string& body) {
@@ -157,6 +207,8 @@ TEST(TuningTest, AuthoredFileNeedsAllThirteenNumbersByTheirDefaultNames) {
         {R"({"DEBUG_MaxSpeedDefault": "fast"})", "'DEBUG_MaxSpeedDefault': expected a number"},
         {R"([1, 2])", "expected an object"},
         {R"({"DEBUG_MaxSpeedDefault": )", "not valid JSON"},
+        {AuthoredWith("DEBUG_SlowDownDefault", "1.5"), "'DEBUG_SlowDownDefault': 1.5 is outside 0..1"},
+        {AuthoredWith("DEBUG_MaxSpeedDefault", "-22"), "'DEBUG_MaxSpeedDefault': -22 is outside 5..40"},
     };
     for (auto& [body, message] : bad) {
         const std::string path = write(body);

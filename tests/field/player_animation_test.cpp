@@ -2,7 +2,7 @@
 #include "field/player_animation.h"
 #include "field/player_diamond_anim.h"
 #include "platform/anim/animator.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 class RiderTest : public RaceTest {
 protected:

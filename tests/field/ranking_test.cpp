@@ -6,7 +6,7 @@
 #include "field/ui_ranking.h"
 #include "platform/services/player_prefs.h"
 #include "platform/ui/image.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 const char* const Colours[] = {"Blue", "Red", "Orange", "Yellow", "Purple", "Green"};

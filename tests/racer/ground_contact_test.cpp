@@ -3,7 +3,7 @@
 #include "platform/render/particle_system.h"
 #include "racer/detector_master.h"
 #include "racer/prevent_falling.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 constexpr float Frame = 0.0625f;  // the clock stays exact in binary

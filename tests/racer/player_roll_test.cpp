@@ -3,7 +3,7 @@
 #include <vector>
 #include <cmath>
 
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 constexpr float Step = Engine::FixedStep;

@@ -1,7 +1,7 @@
 // A racer's state on a small race: the release at the start, the player's fail and win
 // checks, the crown and the tutorial field.
 #include "field/ui_ranking.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 #include "ui/ui_manager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // physics steps; bots wander towards their own targets; nobody leaves the lane.
 #include "racer/bot_input.h"
 #include "racer/player_road.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 constexpr float Limit = 4.5f;

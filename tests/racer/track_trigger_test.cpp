@@ -5,7 +5,7 @@
 #include "field/ui_ranking.h"
 #include "platform/physics/sphere_collider.h"
 #include "racer/boost.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 const Vector3 Away{100, racer_settings::WheelRadius, 0};

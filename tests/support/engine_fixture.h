@@ -9,22 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
-
-// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() : _id(Log::AddListener([this](const std::string& l) { lines.push_back(l); })) {}
-    ~LogCapture() { Log::RemoveListener(_id); }
-    bool Contains(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int _id;
-};
+#include "support/log_capture.h"
 
 class EngineTest : public ::testing::Test {
 protected:

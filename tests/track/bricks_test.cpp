@@ -1,7 +1,7 @@
 // The brick wall of the winner: columns read from the picture, one brick every 0.02 s along
 // the manager's local x, multipliers reported by the player's racer only.
 #include "core/game_manager.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 std::vector<int> Columns(int width, int amount) {

@@ -1,6 +1,6 @@
 // The camera rig: a first-order follow in the physics step, the final framing, the freeze on
 // a fail and the see-through obstacle.
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 
 namespace {
 constexpr float H = Engine::FixedStep;

@@ -1,7 +1,7 @@
 // Clouds: the fade-in as the player's wheel nears, and the rideable cloud that turns solid
 // when the wheel falls into it.
 #include "platform/physics/mesh_collider.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 #include "track/cloud.h"
 
 namespace {

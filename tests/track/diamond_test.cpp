@@ -1,7 +1,7 @@
 // Diamonds: the player's racer takes one into the wallet; a bot's only hides it for a while.
 #include "core/collectibles_manager.h"
 #include "field/player_diamond_anim.h"
-#include "racer/race_scene.h"
+#include "support/race_scene.h"
 #include "track/diamond.h"
 
 namespace {

@@ -85,12 +85,13 @@ TEST_F(FlyingEffectsTest, ArrivalIsWithinTheRootOfAThousandScreenUnitsAndFiresOn
 
 using BonusCreditTest = GameTest;
 
-TEST_F(BonusCreditTest, TheArrivingBonusIsAddedToTheWalletAndSaved) {
+TEST_F(BonusCreditTest, AFlightCreditsNothingItselfSinceTheWinHasCreditedTheBonus) {
     Boot();
     CollectiblesManager::Instance->AddCollectibles(4);
     PlayerPrefsManager::SetCollectibles(4);
     CollectibleFXManager::Instance->TriggerBonus({10, 0, 0}, 30);
     RunFor(6);
-    EXPECT_EQ(CollectiblesManager::Instance->Count(), 34);
-    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 34);
+    EXPECT_EQ(CollectiblesManager::Instance->Count(), 4);
+    EXPECT_EQ(CollectiblesManager::Instance->UICollectibleText->text, "4");
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 4);
 }

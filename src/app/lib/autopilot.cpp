@@ -5,6 +5,7 @@
 
 #include "content/game_assets.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -61,20 +62,20 @@ void Autopilot::BeforeFrame() {
         return;
     }
     if (_cooldown > 0) return;
-    if (state == GameState::Idle && Shown("ScreenCTA") && !Shown("PlayerLoading")) TapObject("ScreenCTA");
-    else if (state == GameState::Win && tapsContinue && Shown("NextButton")) TapObject("NextButton");
+    if (state == GameState::Idle && Shown(names::ScreenCTA) && !Shown(names::PlayerLoading)) TapObject(names::ScreenCTA);
+    else if (state == GameState::Win && tapsContinue && Shown(names::NextButton)) TapObject(names::NextButton);
 }
 
 void Autopilot::Survey() {
     const void* scene = &SceneManager::GetActiveScene();
     if (scene == _surveyed && _level && _wheel) return;
     _surveyed = scene;
-    _wheel = GameObject::Find("Wheel_Blue");
+    _wheel = GameObject::Find(names::WheelBlue);
     _road = _wheel ? _wheel->transform().Parent()->gameObject().GetComponent<PlayerRoad>() : nullptr;
     _sightings.clear();
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("Boost")) _sightings.push_back({g, 30});
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("Diamond")) _sightings.push_back({g, 10});
-    _level = GameObject::Find("Level");
+    for (GameObject* g : GameObject::FindGameObjectsWithTag(tags::Boost)) _sightings.push_back({g, 30});
+    for (GameObject* g : GameObject::FindGameObjectsWithTag(tags::Diamond)) _sightings.push_back({g, 10});
+    _level = GameObject::Find(names::Level);
 }
 
 float Autopilot::ChooseTarget(float x, float z) const {

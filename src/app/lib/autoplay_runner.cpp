@@ -15,6 +15,7 @@
 #include "content/game_assets.h"
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "field/ui_ranking.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -62,7 +63,7 @@ int RunAutoplay(const Options& given) {
     auto& in = Input::State();
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
-    PrepareSession(o, false);
+    PrepareSession(o);
     PlayerPrefs::SetInt("Level", first);
     std::unique_ptr<TraceWriter> trace;
     if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
@@ -144,8 +145,8 @@ int RunAutoplay(const Options& given) {
             ++level;
             // Whatever the result, the next level of the list is played next.
             PlayerPrefs::SetInt("Level", level);
-            const char* button = current.result == "win" ? "NextButton"
-                               : current.result == "fail" ? "TryAgainButton" : "RestartButton";
+            const char* button = current.result == "win" ? names::NextButton
+                               : current.result == "fail" ? names::TryAgainButton : names::RestartButton;
             if (in.pointerHeld) in.pointerHeld = false;
             Autopilot::PressAt(button);
             releaseTap = 1;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/lib/autoplay_runner.h"
+#include "app/lib/game_session.h"
 #include "app/lib/headless_runner.h"
 #include "app/lib/options.h"
 #include "app/lib/window_runner.h"
@@ -21,6 +22,10 @@ int RunDownroll(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    // Services go back on every way out, after the run's trace has let go of them.
+    struct SessionEnd {
+        ~SessionEnd() { EndSession(); }
+    } sessionEnd;
     try {
         if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);

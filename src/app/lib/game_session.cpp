@@ -1,7 +1,11 @@
 #include "app/lib/game_session.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/render/render_backend.h"
 #include "content/game_scenes.h"
 #include "platform/engine/application.h"
@@ -32,8 +36,16 @@ void UseReferenceScreen() {
     in.screenHeight = 1920;
 }
 
-SessionSetup PrepareSession(const Options& o, bool withWindow) {
-    (void)withWindow;
+void EndSession() {
+    // Nothing may draw, sound or rumble once its device is gone; the store goes last.
+    RenderBackend::Install(nullptr);
+    AudioBackend::Install(nullptr);
+    Haptics::Install(nullptr);
+    Analytics::Install(nullptr);
+    PlayerPrefs::Install(nullptr);
+}
+
+SessionSetup PrepareSession(const Options& o) {
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
@@ -49,9 +61,12 @@ SessionSetup PrepareSession(const Options& o, bool withWindow) {
     ScreenShooter::Capture = [dir = s.dataDir / "screenshots"](const std::string& name) {
         std::error_code ignored;
         std::filesystem::create_directories(dir, ignored);
-        if (!RenderBackend::Current().SaveScreenshot((dir / name).string()))
+        if (!RenderBackend::Get().SaveScreenshot((dir / name).string()))
             Log::Warning("screenshot " + (dir / name).string() + " could not be written");
     };
+    const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
+    if (o.level && *o.level > levelCount)
+        throw std::runtime_error("level " + std::to_string(*o.level) + ": expected a level from 1 to " + std::to_string(levelCount));
     Engine& e = Engine::Get();
     e.SetSceneList(GameScenes());
     InstallGameSystems();

@@ -9,8 +9,11 @@ struct SessionSetup {
 };
 
 // Installs the services over the data folder, loads the assets, builds the scene list,
-// seeds the game's random numbers and boots the first scene. Throws on a bad asset.
-SessionSetup PrepareSession(const Options& options, bool withWindow);
+// seeds the game's random numbers and boots the first scene (the bootstrap, or the level
+// options.level names: level N is scene N). Throws on a bad asset or a level that is not there.
+SessionSetup PrepareSession(const Options& options);
+// Hands the services back once a run is over, so the saved entries close their file.
+void EndSession();
 std::filesystem::path DefaultAssetsDir();
 // Headless runs see the interface's reference screen, 1080x1920 pixels.
 void UseReferenceScreen();

@@ -38,7 +38,7 @@ int RunHeadless(Options o) {
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty() || (script && script->TakesScreenshots())) shot = std::make_unique<ScreenshotTaker>(o);
 
-    PrepareSession(o, false);
+    PrepareSession(o);
     if (script)
         for (auto& [k, v] : script->prefs) PlayerPrefs::SetInt(k, v);
     std::unique_ptr<TraceWriter> trace;

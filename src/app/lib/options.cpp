@@ -21,7 +21,7 @@ const char* UsageText() {
            "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
            "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
-           "  --level N         start directly from level scene N\n"
+           "  --level N         start directly from level N (1 is the first; as in --levels)\n"
            "  --dev             development build: developer panel, Space reloads the level\n"
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
@@ -93,6 +93,6 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (o.levels && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
-    if (o.level && *o.level < 0) throw std::invalid_argument("--level: expected a level scene index");
+    if (o.level && *o.level < 1) throw std::invalid_argument("--level: expected a level number from 1");
     return o;
 }

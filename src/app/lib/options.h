@@ -11,7 +11,7 @@ struct Options {
     bool editor = false;
     bool fullscreen = false;
     bool pauseOnFocusLoss = true;
-    std::optional<int> level;              // start directly from that level scene
+    std::optional<int> level;              // start directly from that level (from 1)
     std::optional<std::pair<int, int>> levels;  // --levels A-B with --autoplay
     std::string script, trace, report, screenshot, dataDir, assetsDir;
     int atFrame = -1;

@@ -25,12 +25,12 @@ ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFra
     in.screenWidth = px.width;
     in.screenHeight = px.height;
     RenderBackend::Install(MakeGlRenderer());
-    RenderBackend::Current().Resize(px.width, px.height);
+    RenderBackend::Get().Resize(px.width, px.height);
     Engine::Get().draw = [this] {
         // Frames after the one asked for are of no use to anybody (scripts may ask at any frame).
         if (_atFrame < 0 || (!_written && !_failed)) {
-            RenderBackend::Current().Draw();
-            RenderBackend::Current().Finish();
+            RenderBackend::Get().Draw();
+            RenderBackend::Get().Finish();
             StartupProbe::AfterDraw();
         }
     };
@@ -41,12 +41,12 @@ ScreenshotTaker::~ScreenshotTaker() {
     RenderBackend::Install(nullptr);
 }
 
-bool ScreenshotTaker::Save(const std::string& path) { return RenderBackend::Current().SaveScreenshot(path); }
+bool ScreenshotTaker::Save(const std::string& path) { return RenderBackend::Get().SaveScreenshot(path); }
 
 void ScreenshotTaker::AfterFrame() {
     if (_atFrame < 0) return;
     if (_written || _failed || Engine::Get().frameCount() < _atFrame) return;
-    _written = RenderBackend::Current().SaveScreenshot(_path);
+    _written = RenderBackend::Get().SaveScreenshot(_path);
     _failed = !_written;
 }
 

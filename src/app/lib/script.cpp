@@ -59,7 +59,7 @@ Script Script::Load(const std::string& path) {
             if (!v.is_number_unsigned()) throw ScriptError(where + ": expected a whole number >= 0");
             s.seed = v.get<std::uint64_t>();
         } else if (key == "level") {
-            if (!v.is_number_integer() || v.get<int>() < 0) throw ScriptError(where + ": expected a level scene index");
+            if (!v.is_number_integer() || v.get<int>() < 1) throw ScriptError(where + ": expected a level number from 1");
             s.level = v.get<int>();
         } else if (key == "dev") {
             if (!v.is_boolean()) throw ScriptError(where + ": expected true or false");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/tags.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
@@ -55,7 +56,7 @@ void StartupProbe::AfterDraw() {
     if (s.interactiveMs >= 0) return;
     if (s.firstFrameMs < 0) s.firstFrameMs = Elapsed();
     // Interactive: the call-to-action is up and no loading cover hides it.
-    if (GameObject::Find("ScreenCTA") && !GameObject::Find("PlayerLoading")) {
+    if (GameObject::Find(names::ScreenCTA) && !GameObject::Find(names::PlayerLoading)) {
         s.interactiveMs = Elapsed();
         Write(0);
         if (std::getenv("DOWNROLL_STARTUP_QUIT")) Application::Quit();

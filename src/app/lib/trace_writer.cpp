@@ -6,7 +6,7 @@
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
 #include "racer/player.h"
-#include "racer/racer_names.h"
+#include "core/tags.h"
 #include "track/collectible_fx_manager.h"
 #include "ui/shop_item.h"
 #include "ui/sound_manager.h"
@@ -38,7 +38,7 @@ void TraceWriter::Write(json event) {
 }
 
 void TraceWriter::Subscribe() {
-    _prefsListener = PlayerPrefs::Store().AddListener([this](const PrefsChange& c) {
+    _prefsListener = PlayerPrefs::Get().AddListener([this](const PrefsChange& c) {
         if (c.deleted)
             Write({{"kind", "prefs_delete"}, {"key", c.key}});
         else
@@ -83,7 +83,7 @@ void TraceWriter::Subscribe() {
 }
 
 void TraceWriter::Unsubscribe() {
-    PlayerPrefs::Store().RemoveListener(_prefsListener);
+    PlayerPrefs::Get().RemoveListener(_prefsListener);
     Log::RemoveListener(_logListener);
     Engine::Get().SceneLoaded().RemoveListener(_sceneListener);
     Analytics::Get().RemoveListener(_analyticsListener);
@@ -192,6 +192,6 @@ void TraceWriter::End() {
     if (_ended) return;
     _ended = true;
     json prefs = json::object();
-    for (auto& [k, v] : PlayerPrefs::Store().All()) prefs[k] = v;
+    for (auto& [k, v] : PlayerPrefs::Get().All()) prefs[k] = v;
     Write({{"kind", "end"}, {"prefs", prefs}});
 }

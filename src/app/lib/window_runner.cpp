@@ -38,17 +38,17 @@ int RunWindow(const Options& o) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
-    PrepareSession(o, true);
+    PrepareSession(o);
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
     SdlAudioBackend* sound = nullptr;
     bool soundOpened = false;
     RenderBackend::Install(MakeGlRenderer());
-    RenderBackend::Current().Resize(px.width, px.height);
+    RenderBackend::Get().Resize(px.width, px.height);
     Engine& e = Engine::Get();
     e.draw = [] {
-        RenderBackend::Current().Draw();
+        RenderBackend::Get().Draw();
         StartupProbe::AfterDraw();
     };
 
@@ -68,8 +68,8 @@ int RunWindow(const Options& o) {
             }
         }
     };
-    loop.onResize = [](int w, int h) { RenderBackend::Current().Resize(w, h); };
-    loop.redraw = [] { RenderBackend::Current().Draw(); };
+    loop.onResize = [](int w, int h) { RenderBackend::Get().Resize(w, h); };
+    loop.redraw = [] { RenderBackend::Get().Draw(); };
     loop.Run();
 
     e.Quit();

@@ -1,6 +1,6 @@
 #pragma once
 // Where sound goes: the SDL mixer with a device, or the null backend (headless, tests). The
-// app installs one at start-up; sources find it through Current(). A backend keys its voices
+// app installs one at start-up; sources find it through Get(). A backend keys its voices
 // by source and reads the source's clip and settings on Start and Refresh.
 #include <memory>
 
@@ -29,7 +29,8 @@ public:
     // Seconds into the clip (held while paused); 0 when stopped or finished.
     virtual double Position(const AudioSource& source) const = 0;
 
-    static AudioBackend& Current();
+    // The installed backend, held by a ServiceSlot (see there for its lifetime).
+    static AudioBackend& Get();
     // Takes over as the current backend; nullptr installs a fresh null backend.
     static void Install(std::unique_ptr<AudioBackend> backend);
 };

@@ -3,7 +3,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/engine/log.h"
 
-AudioSource::~AudioSource() { AudioBackend::Current().Stop(*this); }
+AudioSource::~AudioSource() { AudioBackend::Get().Stop(*this); }
 
 void AudioSource::Play() {
     if (!clip) {
@@ -14,20 +14,20 @@ void AudioSource::Play() {
         Log::Dev("audio source on '" + gameObject().name + "' is switched off and cannot play");
         return;
     }
-    AudioBackend::Current().Start(*this);
+    AudioBackend::Get().Start(*this);
 }
 
-void AudioSource::Stop() { AudioBackend::Current().Stop(*this); }
-void AudioSource::Pause() { AudioBackend::Current().Pause(*this); }
-void AudioSource::UnPause() { AudioBackend::Current().Resume(*this); }
-bool AudioSource::IsPlaying() const { return AudioBackend::Current().IsPlaying(*this); }
-bool AudioSource::IsPaused() const { return AudioBackend::Current().IsPaused(*this); }
-float AudioSource::Time() const { return static_cast<float>(AudioBackend::Current().Position(*this)); }
-void AudioSource::SetTime(float seconds) { AudioBackend::Current().Seek(*this, seconds); }
+void AudioSource::Stop() { AudioBackend::Get().Stop(*this); }
+void AudioSource::Pause() { AudioBackend::Get().Pause(*this); }
+void AudioSource::UnPause() { AudioBackend::Get().Resume(*this); }
+bool AudioSource::IsPlaying() const { return AudioBackend::Get().IsPlaying(*this); }
+bool AudioSource::IsPaused() const { return AudioBackend::Get().IsPaused(*this); }
+float AudioSource::Time() const { return static_cast<float>(AudioBackend::Get().Position(*this)); }
+void AudioSource::SetTime(float seconds) { AudioBackend::Get().Seek(*this, seconds); }
 
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     if (!oneShot || !IsActiveAndEnabled()) return;
-    AudioBackend::Current().PlayOneShot(*this, std::move(oneShot), volumeScale);
+    AudioBackend::Get().PlayOneShot(*this, std::move(oneShot), volumeScale);
 }
 
 void AudioSource::OnEnable() {
@@ -35,6 +35,6 @@ void AudioSource::OnEnable() {
 }
 
 // Settings may change while a clip plays; the backend takes them once a frame.
-void AudioSource::Update() { AudioBackend::Current().Refresh(*this); }
+void AudioSource::Update() { AudioBackend::Get().Refresh(*this); }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -30,13 +30,16 @@ Engine& Engine::Get() {
     return *e;
 }
 
+Engine::~Engine() {
+    // A routine's frame may hold references into objects, so frames go first.
+    for (auto& r : _routines) r.h.destroy();
+    _routines.clear();
+    for (auto h : _orphans) h.destroy();
+    _orphans.clear();
+}
+
 void Engine::Reset() {
-    auto& e = Instance();
-    if (e) {
-        for (auto& r : e->_routines) r.h.destroy();
-        e->_routines.clear();
-    }
-    e.reset(new Engine());
+    Instance().reset(new Engine());
 }
 
 void Engine::SetSceneList(std::vector<SceneEntry> scenes) { _sceneList = std::move(scenes); }
@@ -147,7 +150,7 @@ void Engine::DestroyComponent(Component& c) {
     }
     if (c._awoken) c.OnDestroy();
     StopRoutinesOf(c);
-    c.MarkDestroyed();
+    c.MarkDestroyed(c.gameObject().name);
     _anyDestroyed = true;
 }
 
@@ -162,7 +165,7 @@ void Engine::DestroyObject(GameObject& obj) {
     } else if (obj._scene) {
         std::erase(obj._scene->_roots, &obj);
     }
-    obj.MarkDestroyed();
+    obj.MarkDestroyed(obj.name);
     ++GameObject::_activation;
     _anyDestroyed = true;
 }
@@ -220,7 +223,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float frameTime) {
-    _deltaTime = std::min(frameTime, MaxStepsPerFrame);
+    _deltaTime = std::min(frameTime, MaxFrameSeconds);
     _time += _deltaTime;
     ++_frameCount;
     if (_pendingScene >= 0) {
@@ -284,7 +287,7 @@ Routine::promise_type::Waiter Routine::promise_type::await_transform(NextFrame) 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     auto h = r.Release();
     const RoutineHandle id = ++_nextRoutine;
-    _routines.push_back({id, &owner, owner.AliveFlag(), h});
+    _routines.push_back({id, &owner, owner.Life(), h});
     ResumeRoutine(id, h);
     return id;
 }
@@ -333,7 +336,7 @@ void Engine::RunRoutines() {
     for (RoutineHandle id : due) {
         auto it = FindRoutine(id);
         if (it == _routines.end()) continue;  // stopped by an earlier routine
-        if (!*it->ownerAlive || !it->owner->gameObject().ActiveInHierarchy()) {
+        if (!it->ownerAlive->alive || !it->owner->gameObject().ActiveInHierarchy()) {
             StopRoutine(id);
             continue;
         }

@@ -14,11 +14,15 @@
 class Engine {
 public:
     static constexpr float FixedStep = 0.02f;
-    static constexpr float MaxStepsPerFrame = 0.1f;  // seconds of steps one frame may run
+    static constexpr float MaxFrameSeconds = 0.1f;  // a longer frame is simulated as this long
 
     static Engine& Get();
     // Drops every object, scene and routine and starts a fresh clock (tests, restarts).
     static void Reset();
+    // Frees the routines still waiting, then the objects: the engine goes at process exit too.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     void SetSceneList(std::vector<SceneEntry> scenes);
     int SceneCount() const { return static_cast<int>(_sceneList.size()); }
@@ -74,7 +78,7 @@ private:
     struct RoutineEntry {
         RoutineHandle id;
         Component* owner;
-        std::shared_ptr<bool> ownerAlive;
+        std::shared_ptr<Lifeline> ownerAlive;
         std::coroutine_handle<Routine::promise_type> h;
     };
     std::vector<RoutineEntry>::iterator FindRoutine(RoutineHandle id);

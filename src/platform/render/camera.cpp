@@ -16,7 +16,7 @@ Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : All()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (c->gameObject().tag == "MainCamera") return c;
+        if (c->gameObject().tag == MainTag) return c;
         if (!first) first = c;
     }
     return first;

@@ -24,7 +24,9 @@ public:
     Camera();
     ~Camera() override;
 
-    // The first switched-on camera tagged "MainCamera", else the first switched-on camera.
+    // The tag that makes a camera the main one.
+    static constexpr const char* MainTag = "MainCamera";
+    // The first switched-on camera tagged MainTag, else the first switched-on camera.
     static Camera* main();
     static const std::vector<Camera*>& All();
 

@@ -17,7 +17,8 @@ public:
     // Waits until the frames drawn so far are done (offscreen drawing, where no swap paces it).
     virtual void Finish() {}
 
-    static RenderBackend& Current();
+    // The installed backend, held by a ServiceSlot (see there for its lifetime).
+    static RenderBackend& Get();
     // Takes over as the current backend; nullptr installs a fresh null backend.
     static void Install(std::unique_ptr<RenderBackend> backend);
 };

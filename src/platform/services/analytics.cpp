@@ -1,16 +1,11 @@
 #include "platform/services/analytics.h"
 
+#include "platform/engine/service_slot.h"
 #include "platform/services/null_analytics.h"
 
 namespace {
-std::unique_ptr<AnalyticsService>& Installed() {
-    static std::unique_ptr<AnalyticsService> service = std::make_unique<NullAnalytics>();
-    return service;
-}
-}  // namespace
-
-void Analytics::Install(std::unique_ptr<AnalyticsService> service) {
-    Installed() = service ? std::move(service) : std::make_unique<NullAnalytics>();
+using Slot = ServiceSlot<AnalyticsService, NullAnalytics>;
 }
 
-AnalyticsService& Analytics::Get() { return *Installed(); }
+AnalyticsService& Analytics::Get() { return Slot::Get(); }
+void Analytics::Install(std::unique_ptr<AnalyticsService> service) { Slot::Install(std::move(service)); }

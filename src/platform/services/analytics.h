@@ -7,7 +7,8 @@
 
 class Analytics {
 public:
+    // The installed backend, held by a ServiceSlot (see there for its lifetime).
+    static AnalyticsService& Get();
     // Replaces the backend; nullptr puts a fresh one that keeps nothing back.
     static void Install(std::unique_ptr<AnalyticsService> service);
-    static AnalyticsService& Get();
 };

@@ -1,16 +1,11 @@
 #include "platform/services/haptics.h"
 
+#include "platform/engine/service_slot.h"
 #include "platform/services/no_haptics.h"
 
 namespace {
-std::unique_ptr<HapticsService>& Installed() {
-    static std::unique_ptr<HapticsService> service = std::make_unique<NoHaptics>();
-    return service;
-}
-}  // namespace
-
-void Haptics::Install(std::unique_ptr<HapticsService> service) {
-    Installed() = service ? std::move(service) : std::make_unique<NoHaptics>();
+using Slot = ServiceSlot<HapticsService, NoHaptics>;
 }
 
-HapticsService& Haptics::Get() { return *Installed(); }
+HapticsService& Haptics::Get() { return Slot::Get(); }
+void Haptics::Install(std::unique_ptr<HapticsService> service) { Slot::Install(std::move(service)); }

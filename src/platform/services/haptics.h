@@ -6,7 +6,8 @@
 
 class Haptics {
 public:
+    // The installed backend, held by a ServiceSlot (see there for its lifetime).
+    static HapticsService& Get();
     // Replaces the backend; nullptr puts a fresh NoHaptics back.
     static void Install(std::unique_ptr<HapticsService> service);
-    static HapticsService& Get();
 };

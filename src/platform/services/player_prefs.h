@@ -13,7 +13,8 @@ public:
     static void DeleteKey(const std::string& key);
     static bool HasKey(const std::string& key);
 
+    // The installed store, held by a ServiceSlot (see there for its lifetime).
+    static PrefsStore& Get();
     // Replaces the store; nullptr puts a fresh, empty memory store back.
     static void Install(std::unique_ptr<PrefsStore> store);
-    static PrefsStore& Store();
 };

@@ -1,6 +1,8 @@
 // The orders the game relies on: hooks within a scene load, deferred scene replacement,
 // references to destroyed objects, routines in game time, lookups of switched-off objects.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,25 @@ TEST_F(LifecycleTest, RefToDestroyedObjectReadsNoneButRemembersIt) {
     EXPECT_EQ(GameObject::Find("Box"), nullptr) << "lookups stop at once";
     Frames(2);  // memory freed at the end of the frame; the Ref stays safe
     EXPECT_FALSE(r);
+}
+
+// Checked references (debug and sanitizer builds by default) stop at a dead or empty
+// dereference with a line that says which reference and which object, not a bare segfault.
+TEST_F(LifecycleTest, CheckedRefStopsOnDeadOrEmptyDereferenceNamingTheObject) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto& obj = GameObject::Create("Box");
+    auto& rec = obj.AddComponent<Recorder>("box");
+    Ref<GameObject, CheckedDeref> r(obj);
+    Ref<Recorder, CheckedDeref> rc(rec);
+    Ref<Recorder, CheckedDeref> never;
+    EXPECT_EQ(r->name, "Box") << "a live target passes through";
+    EXPECT_EQ(&*rc, &rec);
+
+    EXPECT_DEATH((void)never->updates, R"(empty Ref<.*Recorder> dereferenced: it was never set)");
+    Destroy(obj);
+    EXPECT_DEATH((void)r->name, R"(dead Ref<GameObject> dereferenced: its target, GameObject "Box", was destroyed)");
+    Frames(2);  // freed by now: the line still names it
+    EXPECT_DEATH((void)rc->updates, R"(dead Ref<.*Recorder> dereferenced: its target, .*Recorder on "Box", was destroyed)");
 }
 
 TEST_F(LifecycleTest, DestroyedObjectGetsNoMoreHooks) {
@@ -321,4 +342,30 @@ TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesReparentingAndDestruction)
     Destroy(other);
     EXPECT_FALSE(leaf.ActiveInHierarchy());
     EXPECT_EQ(GameObject::Find("Leaf"), nullptr);
+}
+
+namespace {
+// Says so on standard error when the routine's frame is freed.
+struct FrameGuard {
+    ~FrameGuard() { std::fputs("routine frame freed\n", stderr); }
+};
+class LongWaiter : public Component {
+public:
+    void Start() override { StartRoutine(Wait()); }
+    Routine Wait() {
+        FrameGuard guard;
+        co_await WaitForSeconds{1000};
+    }
+};
+}  // namespace
+
+TEST(RoutinesAtExit, WaitingRoutineIsFreedWhenTheProcessEnds) {
+    EXPECT_EXIT(
+        {
+            Engine::Reset();
+            GameObject::Create("W").AddComponent<LongWaiter>();
+            Engine::Get().Frame(1.0f / 60.0f);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "routine frame freed");
 }

@@ -98,7 +98,7 @@ TEST_F(MaterialTest, RenderListSkipsHiddenRenderersAndDrawsBlendedFarToNear) {
     backend->collect = true;
     NullRenderBackend& null = *backend;
     RenderBackend::Install(std::move(backend));
-    RenderBackend::Current().Draw();
+    RenderBackend::Get().Draw();
     const RenderList& list = null.LastFrame();
     ASSERT_EQ(list.opaque.size(), 1u);
     EXPECT_EQ(list.opaque[0].renderer->gameObject().name, "Solid");

@@ -25,7 +25,7 @@ protected:
         backend = gl.get();
         RenderBackend::Install(std::move(gl));
         backend->Resize(Width, Height);
-        Engine::Get().draw = [] { RenderBackend::Current().Draw(); };
+        Engine::Get().draw = [] { RenderBackend::Get().Draw(); };
     }
     void TearDown() override {
         Engine::Get().draw = nullptr;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
 #include "platform/services/analytics.h"
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/null_analytics.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/utc_time.h"
+#include "support/log_capture.h"
 #include "temp_folder.h"
 #include "text_shape.h"
 

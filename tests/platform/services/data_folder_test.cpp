@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "log_capture.h"
 #include "platform/services/data_folder.h"
+#include "support/log_capture.h"
 #include "temp_folder.h"
 
 namespace {

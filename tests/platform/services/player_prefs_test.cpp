@@ -26,7 +26,7 @@ TEST_F(PlayerPrefsTest, CallsReachTheInstalledStore) {
     auto owned = std::make_unique<MemoryPrefsStore>(std::map<std::string, int>{{"Sound", 1}});
     PrefsStore* store = owned.get();
     PlayerPrefs::Install(std::move(owned));
-    EXPECT_EQ(&PlayerPrefs::Store(), store);
+    EXPECT_EQ(&PlayerPrefs::Get(), store);
     EXPECT_EQ(PlayerPrefs::GetInt("Sound", 0), 1);
     PlayerPrefs::SetInt("Level", 3);
     EXPECT_EQ(store->GetInt("Level", 0), 3);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
 #include "platform/services/memory_prefs_store.h"
 #include "platform/services/sqlite_prefs_store.h"
+#include "support/log_capture.h"
 #include "temp_folder.h"
 
 namespace {

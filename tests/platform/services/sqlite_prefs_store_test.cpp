@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
 #include "platform/services/sqlite_prefs_store.h"
+#include "support/log_capture.h"
 #include "temp_folder.h"
 #include "text_shape.h"
 
