@@ -1,6 +1,7 @@
 #include "racer/player.h"
 
 #include "core/game_manager.h"
+#include "core/tags.h"
 #include "field/popup.h"
 #include "field/ui_ranking.h"
 #include "platform/engine/time.h"
@@ -9,10 +10,25 @@
 #include "platform/services/player_prefs.h"
 #include "racer/debug_variables_so.h"
 #include "racer/player_roll.h"
-#include "core/tags.h"
 #include "track/bricks_ending_manager.h"
 #include "track/camera_manager.h"
 
+namespace {
+// A bought boosted start doubles the push off the line; a plain start also lifts the wheel a little.
+constexpr float BoostedStartFactor = 2;
+constexpr float StartHop = 1;
+// Once this far past the start, a player nearly at rest (speed² at most StalledSpeedSquared,
+// or forward speed under StalledForwardSpeed) has stalled: the level is failed.
+constexpr float StallCheckAfter = 10;
+constexpr float StalledSpeedSquared = 0.5f;
+constexpr float StalledForwardSpeed = 2;
+// After the goal the player has won once rolling forward no faster than this.
+constexpr float StoppedAfterGoal = 1;
+// Seconds a slide zone keeps a racer sliding after its last touch.
+constexpr float SlideHold = 0.1f;
+// A falling wheel stops spinning quickly, so it drops instead of rolling on in the air.
+constexpr float FreeFallSpinDrag = 1;
+}  // namespace
 
 void Player::Start() {
     _state = PlayerState::Idle;
@@ -40,11 +56,11 @@ void Player::CheckStart() {
     Wheel->SetKinematic(false);
     NamePopup->SetActive(false);
     if (_startBoost) {
-        Wheel->AddImpulse({2 * SODebugVariables->DEBUG_StartForce(), 0, 0});
+        Wheel->AddImpulse({BoostedStartFactor * SODebugVariables->DEBUG_StartForce(), 0, 0});
         PlayerRollComponent->Boost(0);
     } else {
         const float force = IsPlayer ? SODebugVariables->DEBUG_StartForce() : SODebugVariables->DEBUG_StartForceBot();
-        Wheel->AddImpulse({force, 1, 0});
+        Wheel->AddImpulse({force, StartHop, 0});
     }
 }
 
@@ -56,7 +72,7 @@ void Player::CheckFail() {
     }
     if (!IsPlayer || GameManager::Instance->GetCurrentGameState() != GameState::Play) return;
     const Vector3 v = Wheel->Velocity();
-    if (Wheel->transform().Position().x > _startPos + 10 && (glm::dot(v, v) <= 0.5f || v.x < 2)) {
+    if (Wheel->transform().Position().x > _startPos + StallCheckAfter && (glm::dot(v, v) <= StalledSpeedSquared || v.x < StalledForwardSpeed)) {
         GameManager::Instance->Fail();
         _dead = true;
     }
@@ -64,7 +80,7 @@ void Player::CheckFail() {
 
 void Player::CheckWin() {
     if (_dead || !IsPlayer) return;
-    if (Wheel->Velocity().x <= 1) {
+    if (Wheel->Velocity().x <= StoppedAfterGoal) {
         GameManager::Instance->Win();
         CameraManager::Instance->ShowConfettis();
         _dead = true;
@@ -94,7 +110,7 @@ void Player::SetSlide() {
 }
 
 void Player::SlideTimeOff() {
-    if (_state == PlayerState::Slide && Time::time() > _slideTime + 0.1f) _state = PlayerState::Bump;
+    if (_state == PlayerState::Slide && Time::time() > _slideTime + SlideHold) _state = PlayerState::Bump;
 }
 
 void Player::SetGoal() {
@@ -119,7 +135,7 @@ void Player::ForceFail() {
 void Player::FreeFall() {
     if (Crown) Crown->SetActive(false);
     if (Collider* c = Wheel->gameObject().GetComponent<Collider>()) c->material = FullFrictionMaterial;
-    Wheel->angularDrag = 1;
+    Wheel->angularDrag = FreeFallSpinDrag;
 }
 
 void Player::StartBoostOn() {

@@ -5,6 +5,11 @@
 #include "racer/debug_variables_so.h"
 #include "racer/player.h"
 
+namespace {
+// The player's wheel closes a tenth of the way to its lane target each fixed step.
+constexpr float LaneApproachDivisor = 10;
+}  // namespace
+
 void PlayerRoad::Turn(float force) {
     const float step = Time::deltaTime() * force * DebugSO->DEBUG_LR();
     const float t = _targetZ - step;
@@ -33,5 +38,5 @@ void PlayerRoad::FixedUpdate() {
     // leave only the last one).
     Transform& wheel = Wheel->transform();
     const Vector3 p = wheel.Position();
-    wheel.SetPosition({p.x, p.y, p.z + (_targetZ - p.z) / 10});
+    wheel.SetPosition({p.x, p.y, p.z + (_targetZ - p.z) / LaneApproachDivisor});
 }

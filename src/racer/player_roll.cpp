@@ -18,15 +18,33 @@ constexpr double BoostCooldown = 0.5;
 // Steps of 0.02 s are not exact in binary: 25 of them must still count as half a second.
 constexpr double ClockTolerance = 1e-5;
 constexpr float GreetingSpeed = 12;
+// Radians a second: about twice a wheel's spin at top speed (22 / 0.6), so it never caps the roll.
+constexpr float MaxSpin = 70;
+// A bot's pull toward a player ahead, per unit of gap, drawn once per bot up to this.
+constexpr float MaxPull = 0.25f;
+// Units of lead that lower a leading bot's speed cap by one unit a second.
+constexpr float LeadPerCapUnit = 10;
+// Off the podium after the goal: each step keeps this share of the speed, and stops it below StoppedSpeed.
+constexpr float EndingBrake = 0.92f;
+constexpr float StoppedSpeed = 0.1f;
+// The jump multiplies the upward speed up to this much.
+constexpr float JumpRiseCap = 5;
+// A shove from a racer behind: a 30th of a unit a second along the track, a 15th up and across.
+constexpr float PushAlongDivisor = 30;
+constexpr float PushUpAcrossDivisor = 15;
+// A bot that fell is put back behind and above the player, upright as it was built.
+constexpr float RespawnBehind = 10;
+constexpr float RespawnAbove = 20;
+constexpr Vector3 UprightWheel{-90, 0, 0};
 }  // namespace
 
 void PlayerRoll::Awake() {
     _playerObject = GetComponent<Player>();
     _realTorque = StartTorque;
-    Wheel->maxAngularVelocity = 70;
+    Wheel->maxAngularVelocity = MaxSpin;
     _currentMaxVelocity = MaxVelocity;
     if (!_playerObject->IsPlayer) _playerWheel = GameObject::FindWithTag(tags::MainPlayerWheel);
-    _difficulty = Random::Range(0.0f, 0.25f);
+    _difficulty = Random::Range(0.0f, MaxPull);
     _constraints = Wheel->constraints;
 }
 
@@ -54,7 +72,7 @@ void PlayerRoll::AdjustBotsTorque() {
     } else {
         // Each unit of lead lowers the cap by a tenth: bots never run away from the player.
         const float cap = GetMaxVelocity();
-        _currentMaxVelocity = std::clamp(cap - std::fabs(bx - px) / 10, 0.0f, cap);
+        _currentMaxVelocity = std::clamp(cap - std::fabs(bx - px) / LeadPerCapUnit, 0.0f, cap);
     }
 }
 
@@ -68,7 +86,7 @@ void PlayerRoll::ClampVelocity() {
 void PlayerRoll::ApplyTorque() {
     if (_ending) {
         Vector3 v = Wheel->Velocity();
-        v.x = v.x > 0.1f ? v.x * 0.92f : 0;
+        v.x = v.x > StoppedSpeed ? v.x * EndingBrake : 0;
         Wheel->SetVelocity(v);
     }
     if (!_playerObject->CanRoll() || _ending) return;
@@ -128,7 +146,7 @@ void PlayerRoll::Jump() {
     const Vector3 v = Wheel->Velocity();
     if (!(v.y > 0)) return;
     const float j = SODebugVariables->DEBUG_JumpForce();
-    const float a = std::clamp(v.y * j, 0.0f, 5 * j);
+    const float a = std::clamp(v.y * j, 0.0f, JumpRiseCap * j);
     Wheel->AddImpulse({a * SODebugVariables->DEBUG_JumpForward(), a, 0});
 }
 
@@ -136,15 +154,15 @@ void PlayerRoll::PushForce(Vector3 pos) {
     const Vector3 w = Wheel->transform().Position();
     const float sx = w.x > pos.x ? 1.0f : -1.0f;
     const float sz = w.z > pos.z ? 1.0f : -1.0f;
-    Wheel->AddImpulse({sx / 30, 1.0f / 15, sz / 15});
+    Wheel->AddImpulse({sx / PushAlongDivisor, 1.0f / PushUpAcrossDivisor, sz / PushUpAcrossDivisor});
 }
 
 void PlayerRoll::Respawn() {
     Wheel->SetVelocity({0, 0, 0});
     Wheel->SetAngularVelocity({0, 0, 0});
-    Wheel->transform().SetLocalEulerAngles({-90, 0, 0});
+    Wheel->transform().SetLocalEulerAngles(UprightWheel);
     const Vector3 p = _playerWheel->transform().Position();
-    Wheel->transform().SetPosition({p.x - 10, p.y + 20, 0});
+    Wheel->transform().SetPosition({p.x - RespawnBehind, p.y + RespawnAbove, 0});
     Wheel->constraints = _constraints;
 }
 
