@@ -39,7 +39,11 @@ void TraceWriter::Write(json event) {
 
 void TraceWriter::Subscribe() {
     _prefsListener = PlayerPrefs::Get().AddListener([this](const PrefsChange& c) {
-        if (c.deleted)
+        // A write the store did not keep has a line of its own: "prefs" means it was saved.
+        if (!c.stored)
+            Write(c.deleted ? json{{"kind", "prefs_unsaved"}, {"key", c.key}, {"deleted", true}}
+                            : json{{"kind", "prefs_unsaved"}, {"key", c.key}, {"value", c.value}});
+        else if (c.deleted)
             Write({{"kind", "prefs_delete"}, {"key", c.key}});
         else
             Write({{"kind", "prefs"}, {"key", c.key}, {"value", c.value}});

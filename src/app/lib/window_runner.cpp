@@ -20,11 +20,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
-<<<<<<< HEAD
 #include "platform/services/player_prefs.h"
-=======
 #include "platform/engine/log.h"
->>>>>>> main
 #include "platform/render/render_backend.h"
 #include "platform/services/haptics.h"
 #include "platform/services/sdl_rumble_haptics.h"
@@ -60,9 +57,13 @@ int RunWindow(const Options& given) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
-<<<<<<< HEAD
+    Options run = o;
+    run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!o.seedGiven && !replay)
+        Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
+    if (replay) run.seed = replay->seed;
     std::unique_ptr<ReplayRecorder> recorder;
-    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
+    if (!run.record.empty()) recorder = std::make_unique<ReplayRecorder>(run.record, run);
     std::optional<ReplayFeeder> feeder;
     if (replay) {
         feeder.emplace(*replay);
@@ -71,7 +72,7 @@ int RunWindow(const Options& given) {
             Input::State().screenHeight = replay->frames.front().input.screenHeight;
         }
     }
-    PrepareSession(o, [&](const std::filesystem::path& data) {
+    PrepareSession(run, [&](const std::filesystem::path& data) {
         if (recorder) recorder->BeforeBoot(data);
         if (replay) {
             for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
@@ -80,12 +81,6 @@ int RunWindow(const Options& given) {
     });
     if (replay)
         for (auto& [k, v] : replay->prefsAfterBoot) PlayerPrefs::SetInt(k, v);
-=======
-    Options run = o;
-    run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    if (!o.seedGiven) Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
-    PrepareSession(run);
->>>>>>> main
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
