@@ -7,7 +7,9 @@
 #include "core/tags.h"
 #include "field/player_animation.h"
 #include "field/player_diamond_anim.h"
+#include "field/player_marker.h"
 #include "field/popup.h"
+#include "field/rival_fade.h"
 #include "field/wheel_animation.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/box_collider.h"
@@ -269,6 +271,21 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     player.NamePopup = tag;
 
     if (racer.isPlayer) {
+        // The player's arrow: drawn over the scene, so no rival ever hides it.
+        GameObject& marker = Follower("PlayerMarker", root, wheel, {0, PlayerMarkerHeight, 0});
+        GameObject& arrow = Child("MarkerArrow", marker);
+        auto& picture = arrow.AddComponent<Image>();
+        picture.sprite.path = "marker";
+        picture.color = racer.tint;
+        picture.raycastTarget = false;
+        marker.SetActive(false);
+        auto& pointer = root.AddComponent<PlayerMarker>();
+        pointer.Racer = player;
+        pointer.Marker = marker;
+        pointer.Follow = marker.GetComponent<FollowWheel>();
+        pointer.Height = PlayerMarkerHeight;
+        root.AddComponent<RivalFade>().Racer = player;
+
         GameObject& crown = Follower("Crown", root, wheel, {0, NameTagHeight - 0.35f, 0});
         Show(crown, MeshBuilder::Cone(0.3f, 0.35f, 5), palette::BotYellow);
         crown.SetActive(false);

@@ -34,6 +34,7 @@ int LabelBakeSize(float pixels) {
 // Sizes in canvas units of pictures that have no rect (world labels).
 Vector2 WorldPictureSize(const Image& image) {
     if (image.sprite.path == "arrow") return {34, 24};
+    if (image.sprite.path == "marker") return {84, 70};
     if (image.sprite.HasSize()) return Vector2(36 * image.sprite.Aspect(), 36);
     return {40, 40};
 }

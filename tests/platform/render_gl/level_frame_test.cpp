@@ -145,3 +145,23 @@ TEST_F(LevelFrameTest, TheBonusAndTheCounterAreDrawnOverTheWinPanel) {
     const Vector2 counter = ScreenCentreOf("DiamondIcon");
     EXPECT_TRUE(frame.Around(Vector3(counter, 0), 1, Cyanish)) << "the counter's gem over the dim: " << frame.Describe(Vector3(counter, 0));
 }
+
+TEST_F(LevelFrameTest, ThePlayersMarkerIsDrawnOverThePlayersRiderInTheRace) {
+    PlayerPrefs::SetInt("Level", 2);
+    Boot();
+    RunFor(1.8f);
+    EXPECT_FALSE(Visible("PlayerMarker")) << "no marker before the start";
+    Tap("ScreenCTA");
+    RunFor(2.5f);
+    ASSERT_TRUE(Visible("PlayerMarker"));
+    Frames(1);
+    frame.ReadWindow();
+    // The arrow stands on its point just over the rider: its body is a little above that point.
+    Vector3 at = ScreenPointOf("MarkerArrow");
+    ASSERT_GT(at.z, 0);
+    at.y += 6;
+    EXPECT_TRUE(frame.Around(at, 2, Bluish)) << frame.Describe(at);
+    const Vector3 wheel = ScreenPointOf("Wheel_Blue");
+    EXPECT_NEAR(at.x, wheel.x, 2) << "straight over the player's wheel";
+    EXPECT_GT(at.y, wheel.y);
+}
