@@ -250,11 +250,11 @@ TEST_F(GameFlowTest, RunStartedFromALevelScenePlaysItWithoutLoadingAnother) {
 }
 
 TEST_F(GameFlowTest, LoopedLevelsKeepThePlayersNumberOnScreen) {
-    PlayerPrefs::SetInt("Level", 12);
+    PlayerPrefs::SetInt("Level", 21);
     Boot();
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, managers_settings::LoopScenesOffset);
-    EXPECT_EQ(UIManager::Instance->UILevelText->text, "12");
-    EXPECT_EQ(UIManager::Instance->UILevelTextNext->text, "13");
+    EXPECT_EQ(UIManager::Instance->UILevelText->text, "21");
+    EXPECT_EQ(UIManager::Instance->UILevelTextNext->text, "22");
 }
 
 TEST_F(GameFlowTest, DeveloperLevelJumpSavesTheIndexSoTheNextWinFollowsIt) {
