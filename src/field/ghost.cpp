@@ -40,7 +40,9 @@ void Ghost::Start() {
     if (Rider) Rider->SetActive(_kept && Shown());
 }
 
-void Ghost::OnDestroy() { UIRanking::RankingShown.RemoveListener(_rankingListener); }
+Ghost::~Ghost() {
+    if (_rankingListener >= 0) UIRanking::RankingShown.RemoveListener(_rankingListener);
+}
 
 void Ghost::FixedUpdate() {
     if (_done || !PlayerWheel || !GameManager::Instance) return;

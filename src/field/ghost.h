@@ -26,11 +26,13 @@ public:
     static inline Event<int, double> Loaded;
     static inline Event<int, double> Saved;
 
+    // The ranking listener goes with the component however it goes (a scene change, an engine reset).
+    ~Ghost() override;
+
 protected:
     void Start() override;
     void FixedUpdate() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
 private:
     void Finished(int place);
@@ -44,5 +46,5 @@ private:
     long long _steps = 0;
     double _startTime = 0;
     Vector3 _lastShown{0, 0, 0};
-    int _rankingListener = 0;
+    int _rankingListener = -1;
 };
