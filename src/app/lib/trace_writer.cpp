@@ -8,6 +8,7 @@
 #include "racer/player.h"
 #include "core/tags.h"
 #include "track/collectible_fx_manager.h"
+#include "ui/pause_menu.h"
 #include "ui/shop_item.h"
 #include "ui/sound_manager.h"
 #include "platform/engine/engine.h"
@@ -70,6 +71,7 @@ void TraceWriter::Subscribe() {
         [this](int v) { Write({{"kind", "bonus_arrived"}, {"value", v}}); });
     _soundListener =
         SoundManager::Played.AddListener([this](const std::string& name) { Write({{"kind", "sound"}, {"name", name}}); });
+    _pauseListener = PauseMenu::PausedChanged.AddListener([this](bool paused) { Write({{"kind", "pause"}, {"paused", paused}}); });
     _purchaseListener = ShopItem::Purchased.AddListener([this](const std::string& item, int price, bool ok) {
         Write({{"kind", "purchase"}, {"item", item}, {"price", price}, {"ok", ok}});
     });
@@ -98,6 +100,7 @@ void TraceWriter::Unsubscribe() {
     CollectibleFXManager::BonusArrived.RemoveListener(_bonusArrivedListener);
     SoundManager::Played.RemoveListener(_soundListener);
     ShopItem::Purchased.RemoveListener(_purchaseListener);
+    PauseMenu::PausedChanged.RemoveListener(_pauseListener);
 }
 
 namespace {

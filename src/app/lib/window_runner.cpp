@@ -25,6 +25,7 @@
 #include "platform/render/render_backend.h"
 #include "platform/services/haptics.h"
 #include "platform/services/sdl_rumble_haptics.h"
+#include "ui/pause_menu.h"
 
 int RunWindow(const Options& given) {
     Options o = given;
@@ -96,11 +97,23 @@ int RunWindow(const Options& given) {
 
     WindowLoop loop(*window, input);
     loop.pauseOnFocusLoss = o.pauseOnFocusLoss;
-    loop.onPause = [&sound](bool paused) {
-        if (sound) sound->SetPaused(paused);
+    // The sound holds while the window is away or the race is paused; rumble stops at a pause.
+    bool away = false;
+    const auto holdSound = [&] {
+        if (sound) sound->SetPaused(away || e.Paused());
     };
+    loop.onPause = [&](bool paused) {
+        away = paused;
+        // A player who comes back finds the race paused, not running on without them.
+        if (paused && PauseMenu::Instance()) PauseMenu::Instance()->Pause();
+        holdSound();
+    };
+    const int pauseListener = PauseMenu::PausedChanged.AddListener([&](bool paused) {
+        if (paused) pads.StopAll();
+        holdSound();
+    });
     loop.beforeFrame = [&] {
-        pads.Tick();
+        if (!e.Paused()) pads.Tick();
         // The sound device opens after the first frame is up: finding it can take a while.
         if (!soundOpened && e.frameCount() > 0) {
             soundOpened = true;
@@ -126,6 +139,7 @@ int RunWindow(const Options& given) {
     loop.onResize = [](int w, int h) { RenderBackend::Get().Resize(w, h); };
     loop.redraw = [] { RenderBackend::Get().Draw(); };
     loop.Run();
+    PauseMenu::PausedChanged.RemoveListener(pauseListener);
 
     e.Quit();
     // Down in reverse: nothing may draw, sound or rumble once its device is gone.
