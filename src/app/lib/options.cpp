@@ -19,24 +19,33 @@ int ParseInt(const std::string& flag, const std::string& v) {
 const char* UsageText() {
     return "usage: downroll [--level N] [--dev] [--editor] [--data-dir DIR] [--seed N]\n"
            "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
-           "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
+           "       downroll --headless [--autoplay [--no-steer]] [--levels A-B] [--report FILE] [--script FILE]\n"
+           "       downroll --headless --level-report [--levels A-B] [--jobs N]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
+           "       downroll [--headless] --record FILE ... | --replay FILE [--trace FILE]\n"
            "  --level N         start directly from level N (1 is the first; as in --levels)\n"
            "  --dev             development build: developer panel, Space reloads the level\n"
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
            "  --assets DIR      where the game's assets live (default: the source tree's assets/)\n"
-           "  --seed N          seed of the game's random numbers (default 1)\n"
+           "  --seed N          seed of the game's random numbers (default: 1 headless, the clock in a window)\n"
            "  --headless        no window, no sound; a fixed 1/60 s frame, as fast as possible\n"
            "  --autoplay        the autopilot plays (with --levels A-B: those levels in order)\n"
            "  --report FILE     with --autoplay: the results as JSON\n"
+           "  --no-steer        with --autoplay: only tap the screens' buttons, never steer\n"
+           "  --level-report    play every level with the autopilot and without steering, print\n"
+           "                    a table and one line per level whose outcome differs from its file\n"
+           "  --jobs N          with --level-report: runs at once (default 4)\n"
            "  --script FILE     play a JSON script (docs/scripting.md)\n"
            "  --trace FILE      write a JSON-lines trace of the run\n"
            "  --seconds S       headless run length in game seconds when no script ends it\n"
            "  --screenshot FILE --at-frame N   draw offscreen and write frame N as a PNG\n"
            "  --window WxH      window size (default 540x960, portrait)\n"
            "  --fullscreen      desktop fullscreen (F11 toggles)\n"
-           "  --no-pause-on-focus-loss   keep running when the window loses focus\n";
+           "  --no-pause-on-focus-loss   keep running when the window loses focus\n"
+           "  --record FILE     write a replay of the run: seed, saved entries, every frame's input\n"
+           "  --replay FILE     play a recorded run again (in a window, or headless with --trace)\n"
+           "  --version         print the game's version\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -49,8 +58,17 @@ Options ParseOptions(int argc, char** argv) {
             return args[++i];
         };
         if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--record") o.record = value();
+        else if (a == "--replay") o.replay = value();
         else if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--no-steer") o.noSteer = true;
+        else if (a == "--level-report") o.levelReport = true;
+        else if (a == "--jobs") {
+            o.jobs = ParseInt(a, value());
+            if (o.jobs < 1 || o.jobs > 64) throw std::invalid_argument("--jobs: expected 1..64");
+        }
         else if (a == "--dev") o.dev = true;
         else if (a == "--editor") o.editor = true;
         else if (a == "--fullscreen") o.fullscreen = true;
@@ -74,6 +92,7 @@ Options ParseOptions(int argc, char** argv) {
             const std::string& v = value();
             char* end = nullptr;
             o.seed = std::strtoull(v.c_str(), &end, 10);
+            o.seedGiven = true;
             if (v.empty() || *end) throw std::invalid_argument("--seed: expected a whole number, got '" + v + "'");
         } else if (a == "--seconds") {
             const std::string& v = value();
@@ -91,8 +110,24 @@ Options ParseOptions(int argc, char** argv) {
             throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
         }
     }
-    if (o.levels && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
+    if (o.levels && !o.autoplay && !o.levelReport) throw std::invalid_argument("--levels goes with --autoplay or --level-report");
+    if (o.noSteer && !o.autoplay) throw std::invalid_argument("--no-steer goes with --autoplay");
+    if (o.levelReport && (!o.headless || o.autoplay || !o.script.empty()))
+        throw std::invalid_argument("--level-report goes with --headless alone (it runs the autopilot itself)");
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
+    if (!o.replay.empty()) {
+        // A replay carries its own start; anything that would change it is refused.
+        if (!o.record.empty()) throw std::invalid_argument("--replay and --record do not go together");
+        if (!o.script.empty() || o.autoplay || o.level || !o.dataDir.empty() || o.dev || o.editor)
+            throw std::invalid_argument(
+                "--replay plays the recorded run as it was: --script, --autoplay, --level, --data-dir, --dev and "
+                "--editor do not go with it");
+    }
     if (o.level && *o.level < 1) throw std::invalid_argument("--level: expected a level number from 1");
     return o;
+}
+
+std::uint64_t RunSeed(const Options& o, std::uint64_t clockTicks) {
+    if (o.seedGiven || o.headless) return o.seed;
+    return 1 + clockTicks % 2147483647u;
 }
