@@ -514,7 +514,8 @@ void CameraRig(const LevelData& d, Transform& parent) {
 
     auto& rig = GameObject::Create("CameraRig", &parent).AddComponent<CameraManager>();
     rig.CameraActor = camera;
-    rig.FollowZ = true;  // the player's wheel stays in the middle, wherever it steers
+    rig.FollowZ = true;
+    rig.FollowZShare = 0.55f;  // enough to keep the wheel in view at the lane's edge, little enough to keep the lane straight
     rig.XOffset = 0;
     SetRaceFraming(rig);
     rig.Confettis = confetti;

@@ -27,6 +27,7 @@ constexpr float MinAirTime = 0.35f;
 constexpr float MinAirTimeJump = 0.12f;
 constexpr float WheelFriction = 1.0f;
 constexpr float NameTagHeight = 2.3f;
+constexpr float PlayerMarkerHeight = 2.45f;  // over the crown on the rider's head
 }  // namespace racer_settings
 
 GameObject& BuildRacer(const RacerSpec& racer, Transform* parent);
