@@ -1,5 +1,6 @@
 #include "content/racer_prefab.h"
 
+#include <cmath>
 #include <memory>
 
 #include "content/game_assets.h"
@@ -286,8 +287,18 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
         pointer.Height = PlayerMarkerHeight;
         root.AddComponent<RivalFade>().Racer = player;
 
-        GameObject& crown = Follower("Crown", root, wheel, {0, NameTagHeight - 0.35f, 0});
-        Show(crown, MeshBuilder::Cone(0.3f, 0.35f, 5), palette::BotYellow);
+        // A gold crown sitting on the helmet: a band and five points.
+        GameObject& crown = Follower("Crown", root, wheel, {0, CrownHeight, 0});
+        MeshBuilder mb;
+        mb.SetColor(Color::FromHex(0xFFC21A));
+        mb.AddCylinder({0, 0.07f, 0}, 0.25f, 0.14f, 10);
+        mb.SetColor(Color::FromHex(0xFFE066));
+        for (int i = 0; i < 5; ++i) {
+            const float a = static_cast<float>(i) * 72 * Math::Deg2Rad;
+            mb.AddCone({0.2f * std::cos(a), 0.14f, 0.2f * std::sin(a)}, 0.075f, 0.2f, 4);
+        }
+        auto& gold = Show(crown, mb.Build("Crown"), palette::White);
+        gold.material().SetColor(Material::EmissionColor, Color(0.18f, 0.12f, 0, 1));
         crown.SetActive(false);
         player.Crown = crown;
     }
