@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/game_assets.h"
+#include "content/ghost_prefab.h"
 #include "content/managers_prefab.h"
 #include "content/palette.h"
 #include "content/racer_prefab.h"
@@ -392,7 +393,11 @@ void FireCrackerOnShow(GameObject& confetti) {
 
 void Racers(const LevelData& d, const Built& b, Transform& parent) {
     const float y = Surface(*b.layout, StartX) + racer_settings::WheelRadius;
-    BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
+    GameObject& player = BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
+    // Races keep a ghost of the best run; the tutorial, with no field, does not.
+    if (d.bots > 0)
+        for (Transform* child : player.transform().Children())
+            if (child->gameObject().tag == tags::MainPlayerWheel) BuildGhost(parent, child->gameObject());
     GameObject& bots = GameObject::Create("Bots", &parent);
     auto& release = bots.AddComponent<BotsManager>();
     release.Tutorial = d.tutorial;

@@ -5,6 +5,7 @@
 
 #include "content/game_assets.h"
 #include "devtools/screen_shooter.h"
+#include "field/ghost.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/render/render_backend.h"
 #include "content/game_scenes.h"
@@ -58,6 +59,7 @@ SessionSetup PrepareSession(const Options& o, const std::function<void(const std
     Application::SetDevelopmentBuild(o.dev || o.editor);
     Application::SetEditor(o.editor);
     Random::InitState(o.seed);
+    Ghost::Folder = s.dataDir / "ghosts";
     // The editor's screenshot key writes into the data folder.
     ScreenShooter::Capture = [dir = s.dataDir / "screenshots"](const std::string& name) {
         std::error_code ignored;
