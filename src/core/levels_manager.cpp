@@ -29,11 +29,13 @@ int LevelsManager::SceneForLevel(int level) const {
 
 void LevelsManager::LoadLevelFromPlayerPrefs() {
     const int level = PlayerPrefsManager::GetLevel();
+    _requestedLevel = level;
     SceneManager::LoadScene(SceneForLevel(level));
     OnLevelLoaded.Invoke(level);
 }
 
 void LevelsManager::LoadLevelByIndex(int index) {
+    _requestedLevel = 0;
     SceneManager::LoadScene(index);
     PlayerPrefsManager::SaveLevel(index);
     OnLevelLoaded.Invoke(index);
@@ -54,9 +56,11 @@ void LevelsManager::LoadLevelOnOpening() {
 void LevelsManager::OnSceneLoaded(Scene& scene) {
     if (scene.buildIndex < 1) return;
     const int index = SceneManager::GetActiveScene().buildIndex;
-    // From the loop on, players still count their own levels: announce the saved level
-    // when this scene is the one it maps to, so the level texts keep showing it.
-    const int level = PlayerPrefsManager::GetLevel();
+    // From the loop on, players still count their own levels: announce the saved level when
+    // this scene was opened for it. A run started straight from a level scene plays that scene,
+    // whatever the saved level maps to.
+    const int level = _requestedLevel;
+    _requestedLevel = 0;
     OnLevelLoaded.Invoke(level >= _levelsCount && SceneForLevel(level) == index ? level : index);
 }
 

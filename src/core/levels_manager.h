@@ -23,4 +23,5 @@ private:
 
     int _levelsCount = 0;
     int _sceneLoadedListener = 0;
+    int _requestedLevel = 0;  // the saved level whose scene is loading; 0 for any other load
 };

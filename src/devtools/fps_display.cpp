@@ -16,7 +16,15 @@ void FPSDisplay::Smooth() { deltaTime += (Time::unscaledDeltaTime() - deltaTime)
 
 void FPSDisplay::Update() { Smooth(); }
 
-void FPSDisplay::Start() { StartRoutine(Refresh()); }
+void FPSDisplay::Start() {
+    _started = true;
+    StartRoutine(Refresh());
+}
+
+// Switching the object off stops its routines, so every later showing starts the refresh again.
+void FPSDisplay::OnEnable() {
+    if (_started) StartRoutine(Refresh());
+}
 
 Routine FPSDisplay::Refresh() {
     Smooth();

@@ -18,9 +18,12 @@ public:
     static std::string Format(float msec, float fps);
 
     void Start() override;
+    void OnEnable() override;
     void Update() override;
 
 private:
     void Smooth();
     Routine Refresh();
+
+    bool _started = false;
 };

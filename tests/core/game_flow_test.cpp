@@ -1,5 +1,6 @@
 // The level cycle on the real scenes: states, screens, saved entries, analytics, haptics.
 #include <algorithm>
+#include <optional>
 
 #include "content/managers_prefab.h"
 #include "core/collectibles_manager.h"
@@ -232,13 +233,20 @@ TEST_F(GameFlowTest, DeveloperReloadOnlyInDevelopmentBuilds) {
 }
 
 TEST_F(GameFlowTest, RunStartedFromALevelScenePlaysItWithoutLoadingAnother) {
-    LogCapture log;
-    Boot(7);
-    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 7);
-    EXPECT_EQ(PlayerPrefsManager::GetLevel(), 7);
-    EXPECT_TRUE(log.Contains("You are testing a specific level so the vantor prefab is not present"));
-    EXPECT_EQ(UIManager::Instance->UILevelText->text, "07");
-    EXPECT_EQ(CountRootsNamed("Managers"), 1);
+    // Saved 17 maps to scene 7 in the loop: the texts must still show the scene being played.
+    for (std::optional<int> saved : {std::optional<int>{}, std::optional<int>{3}, std::optional<int>{17}}) {
+        SetUp();
+        if (saved) PlayerPrefs::SetInt("Level", *saved);
+        LogCapture log;
+        Boot(7);
+        const std::string label = saved ? "saved " + std::to_string(*saved) : "first run";
+        EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 7) << label;
+        EXPECT_EQ(PlayerPrefsManager::GetLevel(), 7) << label;
+        EXPECT_TRUE(log.Contains("You are testing a specific level so the vantor prefab is not present")) << label;
+        EXPECT_EQ(UIManager::Instance->UILevelText->text, "07") << label;
+        EXPECT_EQ(UIManager::Instance->UILevelTextNext->text, "08") << label;
+        EXPECT_EQ(CountRootsNamed("Managers"), 1) << label;
+    }
 }
 
 TEST_F(GameFlowTest, LoopedLevelsKeepThePlayersNumberOnScreen) {

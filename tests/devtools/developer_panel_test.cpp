@@ -80,4 +80,16 @@ TEST_F(DeveloperPanelTest, FrameRateTextShowsTheOnceSmoothedFirstFrameThenRefres
     EXPECT_EQ(text.text, first) << "the text changes only at the refreshes";
     RunFor(0.25f);
     EXPECT_NE(text.text, first);
+
+    // Hidden and shown again (as the panel does): the refreshes go on, one routine at a time.
+    obj.SetActive(false);
+    Frames(3);
+    text.text.clear();
+    obj.SetActive(true);
+    EXPECT_FALSE(text.text.empty()) << "refreshed at once when shown";
+    const std::string shown = text.text;
+    for (int i = 0; i < 3; ++i) Frames(1, 0.05f);  // a slower frame changes the smoothed rate
+    EXPECT_EQ(text.text, shown) << "no second routine refreshes in between";
+    RunFor(0.25f, 0.05f);
+    EXPECT_NE(text.text, shown) << "still refreshing after being shown again";
 }

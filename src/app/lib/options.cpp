@@ -26,7 +26,7 @@ const char* UsageText() {
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
            "  --assets DIR      where the game's assets live (default: the source tree's assets/)\n"
-           "  --seed N          seed of the game's random numbers (default 1)\n"
+           "  --seed N          seed of the game's random numbers (default: 1 headless, the clock in a window)\n"
            "  --headless        no window, no sound; a fixed 1/60 s frame, as fast as possible\n"
            "  --autoplay        the autopilot plays (with --levels A-B: those levels in order)\n"
            "  --report FILE     with --autoplay: the results as JSON\n"
@@ -74,6 +74,7 @@ Options ParseOptions(int argc, char** argv) {
             const std::string& v = value();
             char* end = nullptr;
             o.seed = std::strtoull(v.c_str(), &end, 10);
+            o.seedGiven = true;
             if (v.empty() || *end) throw std::invalid_argument("--seed: expected a whole number, got '" + v + "'");
         } else if (a == "--seconds") {
             const std::string& v = value();
@@ -95,4 +96,9 @@ Options ParseOptions(int argc, char** argv) {
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
     if (o.level && *o.level < 1) throw std::invalid_argument("--level: expected a level number from 1");
     return o;
+}
+
+std::uint64_t RunSeed(const Options& o, std::uint64_t clockTicks) {
+    if (o.seedGiven || o.headless) return o.seed;
+    return 1 + clockTicks % 2147483647u;
 }

@@ -16,6 +16,7 @@ struct Options {
     std::string script, trace, report, screenshot, dataDir, assetsDir;
     int atFrame = -1;
     std::uint64_t seed = 1;
+    bool seedGiven = false;  // --seed was on the command line
     int windowWidth = 540, windowHeight = 960;
     std::optional<float> seconds;  // headless run length without a script
     bool help = false;
@@ -24,3 +25,6 @@ struct Options {
 // Parses argv; throws std::invalid_argument with one clear line on a bad flag or value.
 Options ParseOptions(int argc, char** argv);
 const char* UsageText();
+// The seed a run plays with: the given one; else 1 headless, so tests repeat; else one drawn
+// from the clock (1..2147483647), so every window launch races a different field.
+std::uint64_t RunSeed(const Options& options, std::uint64_t clockTicks);

@@ -1,7 +1,9 @@
 #include "app/lib/window_runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/lib/game_session.h"
 #include "app/lib/gl_renderer.h"
@@ -15,6 +17,7 @@
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/engine/log.h"
 #include "platform/render/render_backend.h"
 #include "platform/services/haptics.h"
 #include "platform/services/sdl_rumble_haptics.h"
@@ -38,7 +41,10 @@ int RunWindow(const Options& o) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
-    PrepareSession(o);
+    Options run = o;
+    run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!o.seedGiven) Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
+    PrepareSession(run);
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));

@@ -1,0 +1,265 @@
+#pragma once
+// The inside of PhysicsWorld, shared by the files that each do one of its jobs:
+//   physics_world.cpp           the public face, and the world's making
+//   physics_world_members.cpp   colliders and bodies joining, leaving and following their settings
+//   physics_world_shapes.cpp    Bullet shapes built from a collider's geometry
+//   physics_world_step.cpp      one Bullet step, its contact callbacks and the broadphase's upkeep
+//   physics_world_triggers.cpp  trigger overlaps and touches found after a step, and their delivery
+//   physics_world_rays.cpp      rays
+// Only those files include it.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_overlap.h"
+
+// Collision filter groups. Triggers take part in no broadphase pair at all: their overlaps
+// come from explicit queries after each step, which are exact per step (Bullet's persistent
+// manifolds would report a trigger's exit late).
+namespace physics_detail {
+constexpr int GroupDynamic = 1, GroupStatic = 2, GroupKinematic = 4, GroupSensor = 64;
+constexpr int MaskDynamic = GroupDynamic | GroupStatic | GroupKinematic;
+
+// What a btCollisionObject's user pointer refers to.
+constexpr int KindCollider = 1, KindBody = 2;
+
+inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 Vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion Quat(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline float SafeMass(float m) { return std::max(m, 1e-4f); }
+inline btTransform PoseOf(const Transform& t) { return btTransform(Bt(t.Rotation()), Bt(t.Position())); }
+inline bool OnLayers(const GameObject& g, unsigned layerMask) {
+    return g.layer >= 0 && g.layer < 32 && ((layerMask >> g.layer) & 1u) != 0;
+}
+
+void SetSurface(btCollisionObject& o, const PhysicMaterial& m);
+// Contact callbacks of every world: surface values combined per material, and the seam fix
+// for our track meshes.
+void InstallContactCallbacks();
+}  // namespace physics_detail
+
+// ---------------------------------------------------------------- records
+
+enum class Role { None, Static, Sensor, Part };
+
+struct MeshStore {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btTriangleInfoMap> edges;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    const GameObject* owner = nullptr;  // the collider's object and transform, asked for often
+    const Transform* pose = nullptr;
+    std::uint32_t serial = 0;
+    Role role = Role::None;
+    bool built = false;
+    // As built:
+    Collider::Geometry geometry;
+    Vector3 scale{1, 1, 1};
+    bool trigger = false;
+    PhysicMaterial material;
+    MeshStore mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
+    BodyRecord* body = nullptr;                 // part of this body's shape
+    BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
+    unsigned version = 0;  // of the transform, as last seen (at first, as it joined)
+    bool moved = false;    // its transform changed since it joined: it follows a moving one
+    // The hierarchy and the bodies as they were when its place was last worked out.
+    unsigned placedHierarchy = ~0u, placedGeneration = ~0u;
+    // A moving one's overlaps with the things that hold still, kept while it stays where it
+    // was (a box that only turns about its centre, if they hold for any turn) and they do.
+    struct Kept {
+        unsigned still = ~0u;  // the world's count of changes to things that hold still
+        const btCollisionShape* shape = nullptr;
+        btTransform pose;
+        bool anyTurn = false;
+        std::vector<Collider*> overlaps;
+    } kept;
+    // A moving sphere's neighbourhood: the things that hold still in a region it moves
+    // about in for a few steps, and the triangles there of the meshes among them.
+    struct Near {
+        struct Triangle {
+            btVector3 v[3];
+            btVector3 lo, hi;
+        };
+        struct Mesh {
+            const btCollisionObject* object;
+            std::vector<Triangle> triangles;  // in the mesh's frame
+        };
+        unsigned still = ~0u;
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        std::vector<const btCollisionObject*> things;
+        std::vector<Mesh> meshes;
+    } near;
+};
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    std::uint32_t serial = 0;
+    std::unique_ptr<btEmptyShape> empty = std::make_unique<btEmptyShape>();
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> parts;
+    bool dirty = true;  // shape to rebuild before it may re-enter the world
+    bool inWorld = false;
+    bool kinematic = false;
+    unsigned writtenVersion = 0;
+    // As applied:
+    float mass = 1;
+    bool gravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Pending for the coming step:
+    Vector3 force{0, 0, 0}, torque{0, 0, 0};
+    bool moving = false;
+    Vector3 moveTo{0, 0, 0};
+};
+
+namespace physics_detail {
+// The Bullet shape for a collider's geometry at a scale; a mesh keeps its data in `mesh`.
+std::unique_ptr<btCollisionShape> BuildShape(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh);
+// Where a collider sits in the world, as Bullet takes it.
+btTransform ColliderPose(const Collider& c, const Collider::Geometry& g);
+// The collider of a body that a compound child index names (its first one for a single shape).
+Collider* PartAt(const BodyRecord& br, int index);
+
+class Dispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    // A static collider that hangs under a body never collides with that body.
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+}  // namespace physics_detail
+
+// ---------------------------------------------------------------- the world
+
+namespace physics_detail {
+enum class EventKind { Enter, Stay, Exit, Collision };
+// Two colliders, the one made first as a.
+struct Pair {
+    std::uint64_t key;
+    Collider* a;
+    Collider* b;
+    bool announced;  // enter delivered
+};
+struct Event {
+    std::uint64_t key;
+    EventKind kind;
+    Collider* a;
+    Collider* b;
+};
+struct Found {
+    std::uint64_t key;
+    Collider* a;
+    Collider* b;
+    bool operator<(const Found& o) const { return key < o.key; }
+};
+struct Extent {
+    btVector3 lo, hi;
+    ColliderRecord* rec;
+};
+
+inline std::uint64_t Key(const Collider* a, const Collider* b) {
+    return (static_cast<std::uint64_t>(a->Serial()) << 32) | b->Serial();
+}
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    using EventKind = physics_detail::EventKind;
+    using Pair = physics_detail::Pair;
+    using Event = physics_detail::Event;
+    using Found = physics_detail::Found;
+    using Extent = physics_detail::Extent;
+    using Verdict = ShapeOverlap::Verdict;
+
+    btDefaultCollisionConfiguration config;
+    physics_detail::Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
+    std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
+    std::vector<Pair> pairs;                                 // current trigger overlaps, by key
+    bool structureDirty = false;
+    int sending = 0;                // callbacks under way
+    std::vector<Pair> pendingExits; // of colliders that left while callbacks were under way
+    Vector3 gravity{0, 0, 0};
+    long long steps = 0;
+    unsigned stillChanges = 0;  // bumped whenever anything that holds still changes in the world
+    // Working lists of a step, kept to spare their allocations.
+    std::vector<const btCollisionObject*> candidates;
+    std::vector<const btDbvtNode*> walk;
+    std::vector<btCollisionObject*> rayTargets;
+    std::vector<Extent> extents;
+    std::vector<Found> overlaps, touches;
+    std::vector<Pair> next;
+    std::vector<Event> events;
+
+    Impl();
+    ~Impl();
+
+    // -------- membership and settings (physics_world_members.cpp)
+    void Join(Collider& c);
+    void Leave(Collider& c, bool deliverExits);
+    void Join(Rigidbody& rb);
+    void Leave(Rigidbody& rb);
+    void Teardown(ColliderRecord& rec);
+    struct Placement {
+        Role role;
+        BodyRecord* own;       // body on the collider's own object
+        BodyRecord* attached;  // nearest body on this object or above
+    };
+    static Placement Place(ColliderRecord& rec);
+    void Build(ColliderRecord& rec, const Placement& at, Vector3 scale);
+    void ApplySurface(ColliderRecord& rec);
+    void SyncCollider(ColliderRecord& rec, bool structure);
+    void TakeOut(BodyRecord& br);
+    btVector3 Inertia(const BodyRecord& br, float m) const;
+    void ApplyMass(BodyRecord& br);
+    void ApplyFactors(BodyRecord& br);
+    void ApplyGravity(BodyRecord& br);
+    void PutIn(BodyRecord& br);
+    void Rebuild(BodyRecord& br);
+    void SetKinematic(BodyRecord& br, bool kinematic);
+    void SyncBody(BodyRecord& br);
+    void Sync();
+
+    // -------- the step (physics_world_step.cpp)
+    void Step(float dt);
+    void UpdateSensorAabb(btCollisionObject& o);
+    int LeavesMeeting(const btDbvtNode* leaf);
+
+    // -------- triggers and touches (physics_world_triggers.cpp)
+    void Overlapping(const btVector3& lo, const btVector3& hi);
+    bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
+    bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
+    void QueryBody(BodyRecord& br);
+    const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo,
+                                                           const btVector3& hi);
+    void QueryStill(ColliderRecord& rec);
+    void MovingPairs();
+    void Contacts();
+    Pair* FindPair(std::uint64_t key);
+    static bool InWorld(const Collider& c);
+    void Deliver(const std::vector<Event>& events);
+    void Send(EventKind kind, Collider& a, Collider& b);
+
+    // -------- rays (physics_world_rays.cpp)
+    void SyncForRay(unsigned layerMask, bool hitTriggers);
+    void RayTargets(unsigned layerMask, bool hitTriggers);
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
+                 bool hitTriggers);
+};
