@@ -10,6 +10,7 @@
 
 #include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
+#include "app/lib/replay_recorder.h"
 #include "app/lib/screenshot_taker.h"
 #include "app/lib/trace_writer.h"
 #include "content/game_assets.h"
@@ -63,8 +64,13 @@ int RunAutoplay(const Options& given) {
     auto& in = Input::State();
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
-    PrepareSession(o);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
+    PrepareSession(o, [&](const std::filesystem::path& dir) {
+        if (recorder) recorder->BeforeBoot(dir);
+    });
     PlayerPrefs::SetInt("Level", first);
+    if (recorder) recorder->AfterBoot({{"Level", first}});
     std::unique_ptr<TraceWriter> trace;
     if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
 
@@ -107,6 +113,7 @@ int RunAutoplay(const Options& given) {
         } else if (releaseTap == 0) {
             pilot.BeforeFrame();
         }
+        if (recorder) recorder->Capture(FrameTime);
         e.Frame(FrameTime);
         Input::EndFrame();
         if (trace) trace->AfterFrame();
@@ -145,6 +152,7 @@ int RunAutoplay(const Options& given) {
             ++level;
             // Whatever the result, the next level of the list is played next.
             PlayerPrefs::SetInt("Level", level);
+            if (recorder) recorder->RunnerWrote("Level", level);
             const char* button = current.result == "win" ? names::NextButton
                                : current.result == "fail" ? names::TryAgainButton : names::RestartButton;
             if (in.pointerHeld) in.pointerHeld = false;
@@ -155,6 +163,7 @@ int RunAutoplay(const Options& given) {
     }
     e.Quit();
     if (trace) trace->End();
+    const bool recorded = !recorder || recorder->Save();
     UIRanking::RankingShown.RemoveListener(rankingListener);
     CollectibleFXManager::BonusStarted.RemoveListener(bonusListener);
 
@@ -180,5 +189,6 @@ int RunAutoplay(const Options& given) {
     }
     if (!fresh.empty()) std::filesystem::remove_all(fresh);
     if (shot && !shot->Finish()) return 1;
+    if (!recorded) return 1;
     return allDecided && static_cast<int>(results.size()) == last - first + 1 ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include "app/lib/game_session.h"
 #include "app/lib/headless_runner.h"
 #include "app/lib/options.h"
+#include "app/lib/replay_runner.h"
+#include "app/lib/version.h"
 #include "app/lib/window_runner.h"
 #include "content/game_assets.h"
 
@@ -18,6 +20,10 @@ int RunDownroll(int argc, char** argv) {
         std::fprintf(stderr, "downroll: %s\n", e.what());
         return 2;
     }
+    if (o.version) {
+        std::printf("downroll %s\n", GameVersion());
+        return 0;
+    }
     if (o.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -27,6 +33,7 @@ int RunDownroll(int argc, char** argv) {
         ~SessionEnd() { EndSession(); }
     } sessionEnd;
     try {
+        if (o.headless && !o.replay.empty()) return RunHeadlessReplay(o);
         if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);
         return RunWindow(o);

@@ -45,13 +45,14 @@ void EndSession() {
     PlayerPrefs::Install(nullptr);
 }
 
-SessionSetup PrepareSession(const Options& o) {
+SessionSetup PrepareSession(const Options& o, const std::function<void(const std::filesystem::path&)>& beforeBoot) {
     SessionSetup s;
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
     PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
     Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));  // appends to <data>/analytics.jsonl
     Haptics::Install(std::make_unique<NoHaptics>());
+    if (beforeBoot) beforeBoot(s.dataDir);
 
     GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
     Application::SetDevelopmentBuild(o.dev || o.editor);

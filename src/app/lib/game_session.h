@@ -1,6 +1,7 @@
 #pragma once
 // Everything a run needs before its first frame, shared by the window and headless runs.
 #include <filesystem>
+#include <functional>
 
 #include "app/lib/options.h"
 
@@ -11,7 +12,9 @@ struct SessionSetup {
 // Installs the services over the data folder, loads the assets, builds the scene list,
 // seeds the game's random numbers and boots the first scene (the bootstrap, or the level
 // options.level names: level N is scene N). Throws on a bad asset or a level that is not there.
-SessionSetup PrepareSession(const Options& options);
+// beforeBoot runs with the services up and before the first scene loads (a replay's start).
+SessionSetup PrepareSession(const Options& options,
+                            const std::function<void(const std::filesystem::path& dataDir)>& beforeBoot = {});
 // Hands the services back once a run is over, so the saved entries close their file.
 void EndSession();
 std::filesystem::path DefaultAssetsDir();

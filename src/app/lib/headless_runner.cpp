@@ -5,6 +5,7 @@
 
 #include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
+#include "app/lib/replay_recorder.h"
 #include "app/lib/script.h"
 #include "app/lib/screenshot_taker.h"
 #include "app/lib/script_player.h"
@@ -38,9 +39,15 @@ int RunHeadless(Options o) {
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty() || (script && script->TakesScreenshots())) shot = std::make_unique<ScreenshotTaker>(o);
 
-    PrepareSession(o);
-    if (script)
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
+    PrepareSession(o, [&](const std::filesystem::path& dir) {
+        if (recorder) recorder->BeforeBoot(dir);
+    });
+    if (script) {
         for (auto& [k, v] : script->prefs) PlayerPrefs::SetInt(k, v);
+        if (recorder) recorder->AfterBoot(script->prefs);
+    }
     std::unique_ptr<TraceWriter> trace;
     if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
     std::unique_ptr<ScriptPlayer> player;
@@ -55,6 +62,7 @@ int RunHeadless(Options o) {
     for (;;) {
         if (player) player->BeforeFrame();
         if (autopilotOn) pilot.BeforeFrame();
+        if (recorder) recorder->Capture(FrameTime);
         e.Frame(FrameTime);
         Input::EndFrame();
         if (trace) trace->AfterFrame();
@@ -79,6 +87,7 @@ int RunHeadless(Options o) {
     }
     e.Quit();
     if (trace) trace->End();
+    if (recorder && !recorder->Save() && status == 0) status = 1;
     if (shot && !shot->Finish() && status == 0) status = 1;
     return status;
 }

@@ -21,6 +21,7 @@ const char* UsageText() {
            "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
            "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
+           "       downroll [--headless] --record FILE ... | --replay FILE [--trace FILE]\n"
            "  --level N         start directly from level N (1 is the first; as in --levels)\n"
            "  --dev             development build: developer panel, Space reloads the level\n"
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
@@ -36,7 +37,10 @@ const char* UsageText() {
            "  --screenshot FILE --at-frame N   draw offscreen and write frame N as a PNG\n"
            "  --window WxH      window size (default 540x960, portrait)\n"
            "  --fullscreen      desktop fullscreen (F11 toggles)\n"
-           "  --no-pause-on-focus-loss   keep running when the window loses focus\n";
+           "  --no-pause-on-focus-loss   keep running when the window loses focus\n"
+           "  --record FILE     write a replay of the run: seed, saved entries, every frame's input\n"
+           "  --replay FILE     play a recorded run again (in a window, or headless with --trace)\n"
+           "  --version         print the game's version\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -49,6 +53,9 @@ Options ParseOptions(int argc, char** argv) {
             return args[++i];
         };
         if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--record") o.record = value();
+        else if (a == "--replay") o.replay = value();
         else if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--dev") o.dev = true;
@@ -94,6 +101,14 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (o.levels && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
+    if (!o.replay.empty()) {
+        // A replay carries its own start; anything that would change it is refused.
+        if (!o.record.empty()) throw std::invalid_argument("--replay and --record do not go together");
+        if (!o.script.empty() || o.autoplay || o.level || !o.dataDir.empty() || o.dev || o.editor)
+            throw std::invalid_argument(
+                "--replay plays the recorded run as it was: --script, --autoplay, --level, --data-dir, --dev and "
+                "--editor do not go with it");
+    }
     if (o.level && *o.level < 1) throw std::invalid_argument("--level: expected a level number from 1");
     return o;
 }

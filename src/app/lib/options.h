@@ -19,7 +19,9 @@ struct Options {
     bool seedGiven = false;  // --seed was on the command line
     int windowWidth = 540, windowHeight = 960;
     std::optional<float> seconds;  // headless run length without a script
+    std::string record, replay;  // --record FILE, --replay FILE
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; throws std::invalid_argument with one clear line on a bad flag or value.

@@ -8,6 +8,8 @@
 #include "app/lib/game_session.h"
 #include "app/lib/gl_renderer.h"
 #include "app/lib/main_button.h"
+#include "app/lib/replay_recorder.h"
+#include "app/lib/replay_runner.h"
 #include "app/lib/startup_probe.h"
 #include "platform/app/app_window.h"
 #include "platform/app/display_error.h"
@@ -16,13 +18,30 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/application.h"
 #include "platform/engine/input.h"
+<<<<<<< HEAD
+#include "platform/services/player_prefs.h"
+=======
 #include "platform/engine/log.h"
+>>>>>>> main
 #include "platform/render/render_backend.h"
 #include "platform/services/haptics.h"
 #include "platform/services/sdl_rumble_haptics.h"
 
-int RunWindow(const Options& o) {
+int RunWindow(const Options& given) {
+    Options o = given;
+    std::optional<Replay> replay;
+    std::filesystem::path replayDir;
+    if (!o.replay.empty()) {
+        replay = LoadReplayOrSay(o.replay);
+        if (!replay) return 2;
+        // Watching a replay never touches the player's saves.
+        char pattern[] = "/tmp/downroll-replay-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
+        replayDir = pattern;
+        o = ReplayOptions(o, *replay, replayDir);
+    }
     AppWindow::Settings settings;
     settings.width = o.windowWidth;
     settings.height = o.windowHeight;
@@ -41,10 +60,32 @@ int RunWindow(const Options& o) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
+<<<<<<< HEAD
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
+    std::optional<ReplayFeeder> feeder;
+    if (replay) {
+        feeder.emplace(*replay);
+        if (!replay->frames.empty()) {  // the screen the run was laid out on
+            Input::State().screenWidth = replay->frames.front().input.screenWidth;
+            Input::State().screenHeight = replay->frames.front().input.screenHeight;
+        }
+    }
+    PrepareSession(o, [&](const std::filesystem::path& data) {
+        if (recorder) recorder->BeforeBoot(data);
+        if (replay) {
+            for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
+            RestoreReplayFiles(data, replay->files);
+        }
+    });
+    if (replay)
+        for (auto& [k, v] : replay->prefsAfterBoot) PlayerPrefs::SetInt(k, v);
+=======
     Options run = o;
     run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     if (!o.seedGiven) Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
     PrepareSession(run);
+>>>>>>> main
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
@@ -74,6 +115,19 @@ int RunWindow(const Options& o) {
             }
         }
     };
+    if (recorder || feeder) {
+        loop.frameInput = [&](float frameTime) {
+            if (feeder) {
+                if (feeder->Done()) {
+                    Application::Quit();  // the recording ends here
+                    return 0.0f;
+                }
+                return feeder->Apply();
+            }
+            recorder->Capture(frameTime);
+            return frameTime;
+        };
+    }
     loop.onResize = [](int w, int h) { RenderBackend::Get().Resize(w, h); };
     loop.redraw = [] { RenderBackend::Get().Draw(); };
     loop.Run();
@@ -84,5 +138,8 @@ int RunWindow(const Options& o) {
     RenderBackend::Install(nullptr);
     AudioBackend::Install(nullptr);
     Haptics::Install(nullptr);
-    return 0;
+    int status = 0;
+    if (recorder && !recorder->Save()) status = 1;
+    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
+    return status;
 }

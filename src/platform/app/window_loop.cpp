@@ -90,7 +90,7 @@ bool WindowLoop::Step() {
     _last = now;
     if (beforeFrame) beforeFrame();
     _input.BeforeFrame(frameTime);
-    Engine::Get().Frame(frameTime);
+    Engine::Get().Frame(frameInput ? frameInput(frameTime) : frameTime);
     Input::EndFrame();
     _window.Swap();
     Pace(now);
