@@ -96,6 +96,20 @@ TrackStrip Strip(const std::vector<Vector3>& points, float halfWidth, const Leve
     return s;
 }
 
+// A point of a run of solid ground with the width of the track there; z is its centre.
+struct RunPoint {
+    Vector3 p;
+    float halfWidth;
+};
+
+TrackStrip Strip(const std::vector<RunPoint>& points, const LevelTheme& theme) {
+    std::vector<Vector3> centres;
+    for (const RunPoint& r : points) centres.push_back(r.p);
+    TrackStrip s = Strip(centres, 1, theme);
+    for (size_t i = 0; i < points.size(); ++i) s.sections[i].halfWidth = points[i].halfWidth;
+    return s;
+}
+
 struct Built {
     TrackLayout* layout;
     float endX, endY;      // where the run-out begins
@@ -109,31 +123,50 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
     layout.halfWidth = d.halfWidth;
     layout.goalX = d.goal;
     GameObject& track = GameObject::Create("Track", &level.transform());
-    std::vector<Vector3> run;
+    std::vector<RunPoint> run;
     int runs = 0;
     auto flush = [&] {
-        if (run.size() >= 2) GroundStrip("Ground_" + std::to_string(runs++), track.transform(), Strip(run, d.halfWidth, d.theme));
+        if (run.size() >= 2) GroundStrip("Ground_" + std::to_string(runs++), track.transform(), Strip(run, d.theme));
         run.clear();
     };
     float x = 0, y = 0, lowest = 0;
-    run.push_back({x, y, 0});
+    run.push_back({{x, y, 0}, d.halfWidth});
     int index = 0;
     for (const LevelData::Segment& s : d.track) {
         const float x1 = x + s.length;
+        const float hw = s.halfWidth > 0 ? s.halfWidth : d.halfWidth, cz = s.halfWidth > 0 ? s.center : 0;
+        if (s.kind != Seg::Gap) {
+            // A change of width tapers over the segment's first units, so the wheel never meets a step.
+            RunPoint& last = run.back();
+            if (run.size() == 1) {
+                last.halfWidth = hw;
+                last.p.z = cz;
+            } else if (last.halfWidth != hw || last.p.z != cz) {
+                const float t = std::min(2.0f, s.length / 3) / s.length;
+                const float yEnd = s.kind == Seg::Slope ? y - s.drop : s.kind == Seg::Kicker ? y + s.rise : y;
+                run.push_back({{x + s.length * t, y + (yEnd - y) * t, cz}, hw});
+            }
+        }
         switch (s.kind) {
             case Seg::Slope:
             case Seg::Flat: {
                 const float y1 = s.kind == Seg::Slope ? y - s.drop : y;
-                layout.pieces.push_back({x, x1, y, y1});
-                run.push_back({x1, y1, 0});
+                TrackLayout::Piece piece{x, x1, y, y1};
+                piece.halfWidth = s.halfWidth;
+                piece.center = cz;
+                layout.pieces.push_back(piece);
+                run.push_back({{x1, y1, cz}, hw});
                 y = y1;
                 break;
             }
             case Seg::Kicker: {
                 // A wedge up to the lip, then straight back down to the track.
-                layout.pieces.push_back({x, x1, y, y + s.rise, false, false, true});
-                run.push_back({x1, y + s.rise, 0});
-                run.push_back({x1 + 0.25f, y, 0});
+                TrackLayout::Piece piece{x, x1, y, y + s.rise, false, false, true};
+                piece.halfWidth = s.halfWidth;
+                piece.center = cz;
+                layout.pieces.push_back(piece);
+                run.push_back({{x1, y + s.rise, cz}, hw});
+                run.push_back({{x1 + 0.25f, y, cz}, hw});
                 break;
             }
             case Seg::Gap: {
@@ -157,17 +190,32 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     piece.holeZ1 = z1;
                     layout.pieces.push_back(piece);
                 } else {
-                    layout.pieces.push_back({x, x1, y, y1, true, s.cloud});
+                    TrackLayout::Piece piece{x, x1, y, y1, true, s.cloud};
+                    if (s.cloudSpan) {
+                        piece.cloudZ0 = s.cloudSpan->first;
+                        piece.cloudZ1 = s.cloudSpan->second;
+                    }
+                    layout.pieces.push_back(piece);
                 }
                 flush();
                 const float floor = std::min(y, y1);
-                const Vector3 centre{(x + x1) / 2, floor, (z0 + z1) / 2};
-                const Vector3 size{s.length, 1, z1 - z0};
-                if (s.freeFall && !s.cloud) {
-                    GameObject& fall = Make("FreeFall_" + id, track.transform(), centre + Vector3(0, -2.6f, 0));
-                    fall.tag = tags::TriggerFreeFall;
-                    TriggerBox(fall, {size.x, 2.5f, size.z});
+                // The part of the opening a cloud covers; the rest is open to a fall.
+                const float c0 = s.cloudSpan ? s.cloudSpan->first : z0, c1 = s.cloudSpan ? s.cloudSpan->second : z1;
+                if (s.freeFall) {
+                    auto fallZone = [&](float from, float to, const std::string& part) {
+                        if (to - from < 0.3f) return;
+                        GameObject& fall = Make("FreeFall_" + id + part, track.transform(), {(x + x1) / 2, floor - 2.6f, (from + to) / 2});
+                        fall.tag = tags::TriggerFreeFall;
+                        TriggerBox(fall, {s.length, 2.5f, to - from});
+                    };
+                    if (!s.cloud) fallZone(z0, z1, "");
+                    else if (s.cloudSpan) {
+                        fallZone(z0, c0, "R");
+                        fallZone(c1, z1, "L");
+                    }
                 }
+                const Vector3 centre{(x + x1) / 2, floor, (c0 + c1) / 2};
+                const Vector3 size{s.length, 1, c1 - c0};
                 if (s.cloud) {
                     // Its top sits just under the far edge: a wheel it catches rolls on out of the gap.
                     GameObject& cloud = Make("Cloud_" + id, track.transform(), {centre.x, y1 - 0.65f, centre.z});
@@ -189,7 +237,7 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     sensor.AddComponent<CloudTrigger>();
                 }
                 y = y1;
-                run.push_back({x1, y, 0});
+                run.push_back({{x1, y, 0}, d.halfWidth});
                 break;
             }
         }
@@ -203,8 +251,13 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
     const float runLength = std::max(d.runOut, WallFoot + BrickSpacing * static_cast<float>(bricks) + 8);
     const Vector3 top{x + runLength * std::cos(RunOutGrade), y + runLength * std::sin(RunOutGrade), 0};
     layout.pieces.push_back({x, top.x, y, top.y});
-    run.push_back(top);
-    run.push_back(top + Vector3(12, 0, 0));
+    if (run.size() == 1) run.back().halfWidth = d.halfWidth, run.back().p.z = 0;
+    if (run.back().halfWidth != d.halfWidth || run.back().p.z != 0) {
+        const float t = 2 / runLength;
+        run.push_back({{x + (top.x - x) * t, y + (top.y - y) * t, 0}, d.halfWidth});
+    }
+    run.push_back({top, d.halfWidth});
+    run.push_back({top + Vector3(12, 0, 0), d.halfWidth});
     flush();
     GameObject& wall = Make("RunOutWall", track.transform(), top + Vector3(12, 3, 0));
     wall.layer = GroundLayer;
@@ -267,7 +320,8 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
     MeshPtr gem = MeshBuilder::Diamond(0.32f, 0.55f, 8);
     i = 0;
     for (const LevelData::Diamond& dm : d.diamonds) {
-        GameObject& g = Make("Diamond_" + std::to_string(i++), gems.transform(), {dm.x, Surface(layout, dm.x) + 0.9f, dm.z});
+        GameObject& g = Make("Diamond_" + std::to_string(i++), gems.transform(),
+                             {dm.x, dm.y ? *dm.y : Surface(layout, dm.x) + 0.9f, dm.z});
         g.tag = tags::Diamond;
         TriggerBox(g, {0.8f, 0.8f, 0.8f});
         auto& r = Show(g, gem, palette::Diamond);
@@ -477,6 +531,64 @@ void CameraRig(const LevelData& d, Transform& parent) {
     RenderSettings::fogColor = d.theme.fog;
 }
 
+struct SceneryShape {
+    MeshPtr mesh;
+    Vector3 size;          // of its collider
+    bool centred = false;  // the mesh sits around its position rather than on it
+};
+
+// The standing scenery kinds, each a few simple solids; the world's scenery colour tints them,
+// the vertex colours only shade their parts.
+SceneryShape SceneryShapeOf(const std::string& kind, float scale) {
+    MeshBuilder mb;
+    const Color shade(0.72f, 0.72f, 0.72f, 1), light(1, 1, 1, 1);
+    if (kind == "rock") return {MeshBuilder::Sphere(1.5f * scale, 6, 4), Vector3(3, 2.4f, 3) * scale, true};
+    if (kind == "pillar") {
+        mb.AddBox(Vector3(0, 4.5f, 0) * scale, Vector3(1.4f, 9, 1.4f) * scale);
+        return {mb.Build("Pillar"), Vector3(1.4f, 9, 1.4f) * scale};
+    }
+    if (kind == "tree") return {MeshBuilder::Cone(1.6f * scale, 5 * scale, 7), Vector3(1.6f, 5, 1.6f) * scale};
+    if (kind == "cactus") {
+        mb.AddCylinder(Vector3(0, 2.2f, 0) * scale, 0.45f * scale, 4.4f * scale, 8);
+        mb.AddCylinder(Vector3(0.8f, 2.6f, 0) * scale, 0.3f * scale, 1.6f * scale, 6);
+        mb.AddCylinder(Vector3(-0.8f, 3.2f, 0) * scale, 0.3f * scale, 1.4f * scale, 6);
+        mb.AddBox(Vector3(0.5f, 1.9f, 0) * scale, Vector3(0.7f, 0.4f, 0.4f) * scale);
+        mb.AddBox(Vector3(-0.5f, 2.6f, 0) * scale, Vector3(0.7f, 0.4f, 0.4f) * scale);
+        return {mb.Build("Cactus"), Vector3(2, 4.4f, 1) * scale};
+    }
+    if (kind == "palm") {
+        mb.SetColor(shade);
+        for (int k = 0; k < 5; ++k)  // a trunk that leans a little as it rises
+            mb.AddCylinder(Vector3(0.12f * k, 0.7f + 1.4f * k, 0) * scale, (0.35f - 0.04f * k) * scale, 1.45f * scale, 7);
+        mb.SetColor(light);
+        for (int k = 0; k < 5; ++k) {
+            const float a = k * 6.2832f / 5;
+            mb.AddBox(Vector3(0.6f + 1.3f * std::cos(a), 7.2f, 1.3f * std::sin(a)) * scale, Vector3(2.4f, 0.25f, 0.9f) * scale);
+        }
+        return {mb.Build("Palm"), Vector3(1, 7.5f, 1) * scale};
+    }
+    if (kind == "lollipop") {
+        mb.SetColor(light);
+        mb.AddCylinder(Vector3(0, 2.2f, 0) * scale, 0.18f * scale, 4.4f * scale, 6);
+        mb.AddSphere(Vector3(0, 5.2f, 0) * scale, 1.4f * scale, 10, 6);
+        return {mb.Build("Lollipop"), Vector3(2.8f, 6.6f, 2.8f) * scale};
+    }
+    if (kind == "lamp") {
+        mb.SetColor(shade);
+        mb.AddBox(Vector3(0, 3.5f, 0) * scale, Vector3(0.35f, 7, 0.35f) * scale);
+        mb.SetColor(light);
+        mb.AddBox(Vector3(0, 7.2f, 0) * scale, Vector3(0.5f, 0.5f, 2.6f) * scale);
+        mb.AddBox(Vector3(0, 1.2f, 0) * scale, Vector3(0.6f, 0.6f, 0.6f) * scale);
+        return {mb.Build("Lamp"), Vector3(0.5f, 7.5f, 2.6f) * scale};
+    }
+    // crystal: a tall shard and two small ones leaning out of the ground
+    mb.AddDiamond(Vector3(0, 1.2f, 0) * scale, 1.0f * scale, 3.4f * scale, 1.2f * scale, 6, 0);
+    mb.SetColor(shade);
+    mb.AddDiamond(Vector3(1.1f, 0.6f, 0.6f) * scale, 0.5f * scale, 1.6f * scale, 0.6f * scale, 5, 0);
+    mb.AddDiamond(Vector3(-0.9f, 0.5f, -0.7f) * scale, 0.45f * scale, 1.3f * scale, 0.5f * scale, 5, 0);
+    return {mb.Build("Crystal"), Vector3(2, 4.6f, 2) * scale};
+}
+
 void Scenery(const LevelData& d, const Built& b, Transform& parent) {
     GameObject& scenery = GameObject::Create("Scenery", &parent);
     int i = 0;
@@ -497,13 +609,12 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
             top.size = {size.x, 1.2f, size.z};
             top.center = {0, size.y - 0.6f, 0};
         } else {
-            size = (s.kind == "pillar" ? Vector3(1.4f, 9, 1.4f) : s.kind == "tree" ? Vector3(1.6f, 5, 1.6f) : Vector3(3, 2.4f, 3)) * s.scale;
-            mesh = s.kind == "rock" ? MeshBuilder::Sphere(size.x / 2, 6, 4)
-                 : s.kind == "tree" ? MeshBuilder::Cone(size.x, size.y, 7)
-                                    : MeshBuilder::Box(size);
+            const SceneryShape shape = SceneryShapeOf(s.kind, s.scale);
+            mesh = shape.mesh;
+            size = shape.size;
             auto& c = g.AddComponent<BoxCollider>();
             c.size = size;
-            c.center = {0, s.kind == "rock" ? 0 : size.y / 2, 0};
+            c.center = {0, shape.centred ? 0 : size.y / 2, 0};
         }
         auto& r = Show(g, mesh, d.theme.scenery);
         r.sharedMaterial = std::make_shared<Material>("Obstacle", d.theme.scenery);

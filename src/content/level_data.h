@@ -24,14 +24,23 @@ struct LevelData {
         bool freeFall = true;     // gap: the rider spins when falling in
         // gap: the lateral range of the hole, when it does not span the whole width
         std::optional<std::pair<float, float>> hole;
+        // gap: the lateral range the cloud covers, when it does not span the whole width
+        std::optional<std::pair<float, float>> cloudSpan;
+        // solid ground: this stretch's own half-width and lateral centre (a bridge); 0 keeps the level's
+        float halfWidth = 0;
+        float center = 0;
     };
     struct Boost { float x, z, force; };
-    struct Diamond { float x, z; };
+    struct Diamond {
+        float x, z;
+        std::optional<float> y;  // a height of its own (an arc over a jump); none: just above the ground
+    };
     struct Zone { float from, to; };
     struct Scenery { std::string kind; float x, z, scale = 1; };
 
     std::string file;
     std::string name;
+    std::string world;  // the world it belongs to, for the designers' table
     LevelTheme theme;
     float halfWidth = 5.5f;
     std::vector<Segment> track;
@@ -49,13 +58,30 @@ struct LevelData {
     std::vector<Scenery> scenery;
     int decorativeClouds = 8;
     float timeLimit = 120;  // seconds of play before an autopilot run counts as a timeout
+    // What the designer expects of a run: its result and, when given, the range of its place.
+    struct Outcome {
+        std::string result;  // "win" or "fail"
+        std::optional<std::pair<int, int>> place;
+        bool Matches(const std::string& result, std::optional<int> place) const;
+        std::string Describe() const;
+    };
+    std::optional<Outcome> expectAutopilot, expectNoSteer;
 
     float TrackLength() const;
+    // The height of the ground under x (over a gap: the height of its near edge).
+    float GroundY(float x) const;
+    // The half-width and centre of the solid ground at x.
+    std::pair<float, float> WidthAt(float x) const;
 };
 
 // Reads and checks a level file. Throws LevelError("<file>: <json path>: <what was expected>").
 LevelData LoadLevel(const std::string& path);
 LevelData ParseLevel(const std::string& text, const std::string& file);
+
+// The kinds of scenery a level may place: rock, arch, tree, pillar and each world's own.
+const std::vector<std::string>& SceneryKinds();
+bool IsSceneryKind(const std::string& kind);
+std::string SceneryKindList();
 
 struct LevelError : std::runtime_error {
     using std::runtime_error::runtime_error;

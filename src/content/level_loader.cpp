@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,7 +26,10 @@ public:
     }
     const json& Value() const { return _v; }
     const std::string& Path() const { return _path; }
-    Reader At(const std::string& key) const { return Reader(_v.at(key), _file, _path + "." + key); }
+    Reader At(const std::string& key) const {
+        if (!_v.is_object() || !_v.contains(key)) Fail("a \"" + key + "\"");
+        return Reader(_v.at(key), _file, _path + "." + key);
+    }
     Reader At(size_t i) const { return Reader(_v.at(i), _file, _path + "[" + std::to_string(i) + "]"); }
     bool Has(const std::string& key) const { return _v.contains(key); }
 
@@ -82,32 +86,69 @@ private:
     std::string _file, _path;
 };
 
-LevelData::Segment ReadSegment(const Reader& r) {
-    r.Object({"slope", "flat", "kicker", "gap"});
-    if (r.Value().size() != 1) r.Fail("exactly one of slope, flat, kicker or gap");
+using Seg = LevelData::SegmentKind;
+
+// The stretch of width a solid segment may set for itself: narrower (a bridge) or wider.
+void ReadWidth(const Reader& body, LevelData::Segment& s) {
+    if (body.Has("halfWidth")) {
+        s.halfWidth = body.At("halfWidth").Number();
+        if (s.halfWidth < 1.5f || s.halfWidth > 12) body.At("halfWidth").Fail("a half-width of 1.5..12, got " + Num(s.halfWidth));
+    }
+    if (body.Has("center")) {
+        s.center = body.At("center").Number();
+        if (std::fabs(s.center) > 4.5f) body.At("center").Fail("a centre within the racers' reach, -4.5..4.5, got " + Num(s.center));
+        if (!body.Has("halfWidth")) body.Fail("a \"halfWidth\" with the \"center\"");
+    }
+    if (std::fabs(s.center) + s.halfWidth > 12) body.Fail("a stretch within 12 of the centre line");
+}
+
+LevelData::Segment Solid(Seg kind, float length, float drop = 0, float rise = 0) {
+    LevelData::Segment s;
+    s.kind = kind;
+    s.length = length;
+    s.drop = drop;
+    s.rise = rise;
+    return s;
+}
+
+float Bounded(const Reader& r, float lo, float hi, const std::string& what) {
+    const float v = r.Number();
+    if (!(v >= lo && v <= hi)) r.Fail(what + " of " + Num(lo) + ".." + Num(hi) + ", got " + r.Value().dump());
+    return v;
+}
+
+// Reads one entry of "track". A set piece of several segments (slalom, rollers, long drop)
+// comes out as the plain segments it is made of.
+std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidth) {
+    r.Object({"slope", "flat", "kicker", "gap", "slalom", "rollers", "longDrop"});
+    if (r.Value().size() != 1) r.Fail("exactly one of slope, flat, kicker, gap, slalom, rollers or longDrop");
     const std::string kind = r.Value().begin().key();
     const Reader body = r.At(kind);
+    if (!body.Value().is_object()) body.Fail("an object");
+    if (!body.Has("length")) body.Fail("a \"length\"");
     LevelData::Segment s;
     if (kind == "slope") {
-        body.Object({"length", "drop"});
-        s.kind = LevelData::SegmentKind::Slope;
+        body.Object({"length", "drop", "halfWidth", "center"});
+        s.kind = Seg::Slope;
         s.length = body.At("length").Positive();
         s.drop = body.At("drop").Number();
+        ReadWidth(body, s);
     } else if (kind == "flat") {
-        body.Object({"length"});
-        s.kind = LevelData::SegmentKind::Flat;
+        body.Object({"length", "halfWidth", "center"});
+        s.kind = Seg::Flat;
         s.length = body.At("length").Positive();
+        ReadWidth(body, s);
     } else if (kind == "kicker") {
-        body.Object({"length", "rise"});
-        s.kind = LevelData::SegmentKind::Kicker;
+        body.Object({"length", "rise", "halfWidth", "center"});
+        s.kind = Seg::Kicker;
         s.length = body.At("length").Positive();
         s.rise = body.At("rise").Positive();
-    } else {
+        ReadWidth(body, s);
+    } else if (kind == "gap") {
         body.Object({"length", "drop", "cloud", "freeFall", "hole"});
-        s.kind = LevelData::SegmentKind::Gap;
+        s.kind = Seg::Gap;
         s.length = body.At("length").Positive();
         s.drop = body.Has("drop") ? body.At("drop").Number() : 0;
-        s.cloud = body.Has("cloud") && body.At("cloud").Bool();
         s.freeFall = body.Has("freeFall") ? body.At("freeFall").Bool() : true;
         if (body.Has("hole")) {
             const Reader h = body.At("hole");
@@ -116,14 +157,111 @@ LevelData::Segment ReadSegment(const Reader& r) {
             if (!(z0 < z1)) h.Fail("zFrom < zTo");
             s.hole = std::pair{z0, z1};
         }
+        if (body.Has("cloud")) {
+            const Reader c = body.At("cloud");
+            const json& v = c.Value();
+            // A cloud on one side leaves the middle open: the straight line falls, a chosen one is caught.
+            if (v.is_boolean()) s.cloud = v.get<bool>();
+            else if (v == "left") s.cloudSpan = std::pair{1.0f, levelHalfWidth};
+            else if (v == "right") s.cloudSpan = std::pair{-levelHalfWidth, -1.0f};
+            else c.Fail("true, false, \"left\" or \"right\"");
+            if (s.cloudSpan) {
+                s.cloud = true;
+                if (s.hole) c.Fail("a cloud across the gap, not on one side of a hole");
+            }
+        }
+    } else if (kind == "slalom") {
+        // Holes on alternating sides, each followed by solid ground.
+        body.Object({"length", "drop", "holes", "holeLength", "holeWidth", "first"});
+        const float length = body.At("length").Positive();
+        const float drop = body.Has("drop") ? body.At("drop").Number() : 0;
+        const Reader holes = body.At("holes");
+        const int n = holes.Int();
+        if (n < 1 || n > 20) holes.Fail("1..20 holes, got " + std::to_string(n));
+        const float holeLength = body.Has("holeLength") ? body.At("holeLength").Positive() : 8;
+        if (holeLength * static_cast<float>(n) > length * 0.75f)
+            body.At("holeLength").Fail("holes that leave a quarter of the length solid, at most " +
+                                      Num(length * 0.75f / static_cast<float>(n)));
+        const float holeWidth = body.Has("holeWidth") ? Bounded(body.At("holeWidth"), 1, 2 * levelHalfWidth - 1.5f, "a hole width")
+                                                      : levelHalfWidth;
+        bool left = true;
+        if (body.Has("first")) {
+            const std::string f = body.At("first").String();
+            if (f != "left" && f != "right") body.At("first").Fail("\"left\" or \"right\"");
+            left = f == "left";
+        }
+        const float spacer = (length - holeLength * static_cast<float>(n)) / static_cast<float>(n);
+        std::vector<LevelData::Segment> out;
+        for (int k = 0; k < n; ++k, left = !left) {
+            LevelData::Segment gap = Solid(Seg::Gap, holeLength, drop * holeLength / length);
+            gap.hole = left ? std::pair{levelHalfWidth - holeWidth, levelHalfWidth} : std::pair{-levelHalfWidth, -levelHalfWidth + holeWidth};
+            out.push_back(gap);
+            out.push_back(Solid(Seg::Slope, spacer, drop * spacer / length));
+        }
+        return out;
+    } else if (kind == "rollers") {
+        // Humps on a falling line; each hump is four short slopes tracing a smooth bump.
+        body.Object({"length", "drop", "count", "height"});
+        const float length = body.At("length").Positive();
+        const float drop = body.Has("drop") ? body.At("drop").Number() : 0;
+        const Reader count = body.At("count");
+        const int n = count.Int();
+        if (n < 1 || n > 40) count.Fail("1..40 humps, got " + std::to_string(n));
+        const float height = Bounded(body.At("height"), 0.2f, 5, "a hump height");
+        if (length / static_cast<float>(n) < 3) body.At("count").Fail("humps at least 3 long, at most " + Num(std::floor(length / 3)));
+        constexpr int Steps = 4;
+        const int parts = n * Steps;
+        auto at = [&](int i) {
+            const float t = static_cast<float>(i) / static_cast<float>(parts);
+            const float bump = std::sin(3.14159265f * static_cast<float>(i % Steps) / Steps);
+            return -drop * t + height * bump * bump;
+        };
+        std::vector<LevelData::Segment> out;
+        for (int i = 0; i < parts; ++i) out.push_back(Solid(Seg::Slope, length / static_cast<float>(parts), at(i) - at(i + 1)));
+        return out;
+    } else {
+        // A high kicker over a deep gap into a steep landing: a long flight.
+        body.Object({"length", "rise", "drop", "landing"});
+        const float length = Bounded(body.At("length"), 4, 60, "a gap length");
+        const float rise = Bounded(body.At("rise"), 1, 10, "a kicker rise");
+        const float drop = Bounded(body.At("drop"), 2, 80, "a drop");
+        const float landing = body.Has("landing") ? Bounded(body.At("landing"), 10, 200, "a landing length") : 40;
+        LevelData::Segment gap = Solid(Seg::Gap, length, drop);
+        return {Solid(Seg::Kicker, 12, 0, rise), gap, Solid(Seg::Slope, landing, landing * 0.6f)};
     }
-    if (!body.Has("length")) body.Fail("a \"length\"");
-    return s;
+    return {s};
+}
+
+LevelData::Outcome ReadOutcome(const Reader& r) {
+    r.Object({"result", "place"});
+    LevelData::Outcome o;
+    o.result = r.At("result").String();
+    if (o.result != "win" && o.result != "fail") r.At("result").Fail("\"win\" or \"fail\"");
+    if (r.Has("place")) {
+        const Reader p = r.At("place");
+        auto place = [](const Reader& v) {
+            const int n = v.Int();
+            if (n < 1 || n > 6) v.Fail("a place of 1..6, got " + std::to_string(n));
+            return n;
+        };
+        if (p.Value().is_array()) {
+            if (p.Array() != 2) p.Fail("[best, worst], a range of places");
+            o.place = std::pair{place(p.At(size_t{0})), place(p.At(size_t{1}))};
+            if (o.place->first > o.place->second) p.Fail("best <= worst");
+        } else {
+            const int n = place(p);
+            o.place = std::pair{n, n};
+        }
+        if (o.result != "win") p.Fail("no place: only a win has one");
+    }
+    return o;
 }
 
 void CheckOnTrack(const Reader& r, float x, float z, const LevelData& d) {
-    if (x < 0 || x > d.TrackLength()) r.At("x").Fail("an x on the track, 0.." + Num(d.TrackLength()));
-    if (std::fabs(z) > d.halfWidth) r.At("z").Fail("a z inside the track, -" + Num(d.halfWidth) + ".." +
+    // A line or an arc has no x or z of its own: its entry is what is wrong.
+    auto where = [&](const char* key) { return r.Has(key) ? r.At(key) : r; };
+    if (x < 0 || x > d.TrackLength()) where("x").Fail("an x on the track, 0.." + Num(d.TrackLength()));
+    if (std::fabs(z) > d.halfWidth) where("z").Fail("a z inside the track, -" + Num(d.halfWidth) + ".." +
                                                    Num(d.halfWidth));
 }
 
@@ -142,6 +280,59 @@ float LevelData::TrackLength() const {
     return x;
 }
 
+float LevelData::GroundY(float at) const {
+    float x = 0, y = 0;
+    for (const Segment& s : track) {
+        const float t = std::clamp((at - x) / s.length, 0.0f, 1.0f);
+        if (at < x + s.length) {
+            if (s.kind == SegmentKind::Slope) return y - s.drop * t;
+            if (s.kind == SegmentKind::Kicker) return y + s.rise * t;
+            return y;
+        }
+        if (s.kind == SegmentKind::Slope || s.kind == SegmentKind::Gap) y -= s.drop;
+        x += s.length;
+    }
+    return y;
+}
+
+std::pair<float, float> LevelData::WidthAt(float at) const {
+    float x = 0;
+    for (const Segment& s : track) {
+        if (at < x + s.length) return s.halfWidth > 0 ? std::pair{s.halfWidth, s.center} : std::pair{halfWidth, 0.0f};
+        x += s.length;
+    }
+    return {halfWidth, 0.0f};
+}
+
+bool LevelData::Outcome::Matches(const std::string& got, std::optional<int> gotPlace) const {
+    if (got != result) return false;
+    if (!place) return true;
+    return gotPlace && *gotPlace >= place->first && *gotPlace <= place->second;
+}
+
+std::string LevelData::Outcome::Describe() const {
+    std::string s = result;
+    if (place) s += place->first == place->second ? " place " + std::to_string(place->first)
+                                                  : " place " + std::to_string(place->first) + "-" + std::to_string(place->second);
+    return s;
+}
+
+const std::vector<std::string>& SceneryKinds() {
+    static const std::vector<std::string> kinds = {"rock", "arch", "tree", "pillar", "cactus", "palm", "lollipop", "lamp", "crystal"};
+    return kinds;
+}
+
+bool IsSceneryKind(const std::string& kind) {
+    const auto& k = SceneryKinds();
+    return std::find(k.begin(), k.end(), kind) != k.end();
+}
+
+std::string SceneryKindList() {
+    std::string list;
+    for (const auto& k : SceneryKinds()) list += (list.empty() ? "" : ", ") + k;
+    return list;
+}
+
 LevelData ParseLevel(const std::string& text, const std::string& file) {
     json j;
     try {
@@ -150,14 +341,15 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
         throw LevelError(file + ": not valid JSON (" + e.what() + ")");
     }
     const Reader root(j, file, "$");
-    root.Object({"name", "theme", "halfWidth", "track", "boosts", "diamonds", "diamondRespawn", "slideZones",
+    root.Object({"name", "world", "theme", "halfWidth", "track", "boosts", "diamonds", "diamondRespawn", "slideZones",
                  "freeFallZones", "goal", "runOut", "bots", "tutorial", "bricks", "picture", "scenery",
-                 "decorativeClouds", "timeLimit"});
+                 "decorativeClouds", "timeLimit", "expect"});
     LevelData d;
     d.file = file;
     for (const char* required : {"track", "goal"})
         if (!root.Has(required)) root.Fail(std::string("a \"") + required + "\"");
     if (root.Has("name")) d.name = root.At("name").String();
+    if (root.Has("world")) d.world = root.At("world").String();
     if (root.Has("halfWidth")) {
         d.halfWidth = root.At("halfWidth").Positive();
         if (d.halfWidth < 4.5f) root.At("halfWidth").Fail("at least 4.5, the lane's half-width");
@@ -175,12 +367,16 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     const Reader track = root.At("track");
     const size_t n = track.Array();
     if (n == 0) track.Fail("at least one segment");
-    for (size_t i = 0; i < n; ++i) d.track.push_back(ReadSegment(track.At(i)));
+    for (size_t i = 0; i < n; ++i) {
+        const Reader entry = track.At(i);
+        for (LevelData::Segment& s : ReadSegment(entry, d.halfWidth)) {
+            if (auto& h = s.hole; h && (h->first < -d.halfWidth || h->second > d.halfWidth))
+                entry.At("gap").At("hole").Fail("a hole inside the track's width, -" + Num(d.halfWidth) + ".." +
+                                                Num(d.halfWidth));
+            d.track.push_back(s);
+        }
+    }
     if (d.track.front().kind == LevelData::SegmentKind::Gap) track.At(0).Fail("a track that starts on solid ground");
-    for (size_t i = 0; i < n; ++i)
-        if (auto& h = d.track[i].hole; h && (h->first < -d.halfWidth || h->second > d.halfWidth))
-            track.At(i).At("gap").At("hole").Fail("a hole inside the track's width, -" + Num(d.halfWidth) +
-                                                  ".." + Num(d.halfWidth));
 
     if (root.Has("runOut")) d.runOut = root.At("runOut").Positive();
     const float length = d.TrackLength();
@@ -210,7 +406,31 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
         const Reader list = root.At("diamonds");
         for (size_t i = 0, m = list.Array(); i < m; ++i) {
             const Reader e = list.At(i);
-            if (e.Has("line")) {
+            if (e.Has("arc")) {
+                // Diamonds along a jump's flight: a parabola over the straight line between its ends.
+                e.Object({"arc"});
+                const Reader arc = e.At("arc");
+                arc.Object({"from", "to", "height", "spacing"});
+                auto point = [&](const char* key) {
+                    const Reader p = arc.At(key);
+                    if (p.Array() != 2) p.Fail("[x, z]");
+                    return Vector2(p.At(size_t{0}).Number(), p.At(size_t{1}).Number());
+                };
+                const Vector2 from = point("from"), to = point("to");
+                if (!(to.x > from.x)) arc.At("to").Fail("an end further down the track than the start");
+                const float height = Bounded(arc.At("height"), 0, 30, "a height");
+                const float spacing = arc.At("spacing").Positive();
+                const float len = glm::length(to - from);
+                const int count = static_cast<int>(std::floor(len / spacing + 1e-4f)) + 1;
+                if (count > 200) arc.At("spacing").Fail("at most 200 diamonds in an arc");
+                const float y0 = d.GroundY(from.x) + 0.9f, y1 = d.GroundY(to.x) + 0.9f;
+                for (int k = 0; k < count; ++k) {
+                    const float t = count == 1 ? 0 : static_cast<float>(k) * spacing / len;
+                    const Vector2 p = from + (to - from) * t;
+                    CheckOnTrack(e, p.x, p.y, d);
+                    d.diamonds.push_back({p.x, p.y, y0 + (y1 - y0) * t + 4 * height * t * (1 - t)});
+                }
+            } else if (e.Has("line")) {
                 e.Object({"line"});
                 const Reader line = e.At("line");
                 line.Object({"from", "to", "spacing"});
@@ -225,11 +445,11 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
                 for (int k = 0; k < count; ++k) {
                     const Vector2 p = count == 1 ? from : from + (to - from) * (static_cast<float>(k) * spacing / glm::length(to - from));
                     CheckOnTrack(e, p.x, p.y, d);
-                    d.diamonds.push_back({p.x, p.y});
+                    d.diamonds.push_back({p.x, p.y, std::nullopt});
                 }
             } else {
                 e.Object({"x", "z"});
-                LevelData::Diamond dm{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0};
+                LevelData::Diamond dm{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0, std::nullopt};
                 CheckOnTrack(e, dm.x, dm.z, d);
                 d.diamonds.push_back(dm);
             }
@@ -268,8 +488,7 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
             e.Object({"kind", "x", "z", "scale"});
             LevelData::Scenery item{e.At("kind").String(), e.At("x").Number(), e.At("z").Number(),
                                     e.Has("scale") ? e.At("scale").Positive() : 1.0f};
-            if (item.kind != "rock" && item.kind != "arch" && item.kind != "tree" && item.kind != "pillar")
-                e.At("kind").Fail("rock, arch, tree or pillar");
+            if (!IsSceneryKind(item.kind)) e.At("kind").Fail(SceneryKindList());
             if (item.x < -50 || item.x > length + d.runOut + 50) e.At("x").Fail("an x along the track");
             d.scenery.push_back(item);
         }
@@ -279,6 +498,12 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
         if (d.decorativeClouds < 0 || d.decorativeClouds > 100) root.At("decorativeClouds").Fail("0..100");
     }
     if (root.Has("timeLimit")) d.timeLimit = root.At("timeLimit").Positive();
+    if (root.Has("expect")) {
+        const Reader e = root.At("expect");
+        e.Object({"autopilot", "noSteer"});
+        if (e.Has("autopilot")) d.expectAutopilot = ReadOutcome(e.At("autopilot"));
+        if (e.Has("noSteer")) d.expectNoSteer = ReadOutcome(e.At("noSteer"));
+    }
     return d;
 }
 

@@ -8,5 +8,5 @@ Prefab ManagersPrefab();
 // Settings of the set that scenes and tests may want to know.
 namespace managers_settings {
 constexpr int FailAmountForSkipButton = 3;
-constexpr int LoopScenesOffset = 2;
+constexpr int LoopScenesOffset = 6;  // the loop replays the races that need steering
 }  // namespace managers_settings

@@ -2,6 +2,7 @@
 
 #include "content/game_assets.h"
 #include "content/palette.h"
+#include "content/pause_screen.h"
 #include "content/ui_factory.h"
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
@@ -418,6 +419,7 @@ void BuildScreens(Transform& canvas, const ScreensWiring& w) {
     BuildFailScreen(canvas, w);
     BuildGreetings(canvas, w);
     BuildLoading(canvas, w);
+    BuildPauseScreen(canvas);
     BuildDeveloperPanel(canvas, w);
     ClickSounds(canvas, w);
     GameObject::Create("ScreenShooter", &canvas).AddComponent<ScreenShooter>();

@@ -18,16 +18,18 @@ void CollectiblesManager::Init() {
 }
 
 void CollectiblesManager::AddCollectibles(int value) {
-    _collectibleCount += value;
+    _collectibleCount = PlayerPrefsManager::AddToCount(_collectibleCount, value);
     ShowCount();
 }
 
 void CollectiblesManager::SaveCollectibles() { PlayerPrefsManager::SetCollectibles(_collectibleCount); }
 
 void CollectiblesManager::CreditBonus(int bonus) {
-    _collectibleCount += bonus;
-    _startCollectible += bonus;
-    _bonusInFlight += bonus;
+    const int before = _collectibleCount;
+    _collectibleCount = PlayerPrefsManager::AddToCount(_collectibleCount, bonus);
+    const int credited = _collectibleCount - before;
+    _startCollectible += credited;
+    _bonusInFlight += credited;
     ShowCount();
 }
 

@@ -1,5 +1,6 @@
 #include "core/game_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/collectibles_manager.h"
@@ -79,11 +80,14 @@ void GameManager::Fail() {
 GameManager::Reward GameManager::ComputeReward(int coins, int levelDiamonds, int multiplier) {
     // Every operation rounds to single precision, as the reward has always been computed.
     const float factor = 1.0f + static_cast<float>(coins) * 0.1f;
-    const float bonus = factor * static_cast<float>(multiplier * levelDiamonds);
+    // The integer product first, as always; in 64 bits so that no count can overflow it.
+    const float bonus = factor * static_cast<float>(static_cast<long long>(multiplier) * levelDiamonds);
     float score = factor * (static_cast<float>(levelDiamonds) * static_cast<float>(multiplier));
     if (!(score > 1.0f)) score = 1.0f;
     // nearbyint rounds half to even in the default rounding mode.
-    return {static_cast<int>(std::nearbyint(static_cast<double>(bonus))), score};
+    const double rounded = std::nearbyint(static_cast<double>(bonus));
+    const double most = PlayerPrefsManager::MaxCollectibles;
+    return {static_cast<int>(std::clamp(rounded, -most, most)), score};
 }
 
 void GameManager::Win() {

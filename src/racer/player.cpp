@@ -1,13 +1,13 @@
 #include "racer/player.h"
 
 #include "core/game_manager.h"
+#include "core/player_prefs_manager.h"
 #include "core/tags.h"
 #include "field/popup.h"
 #include "field/ui_ranking.h"
 #include "platform/engine/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/services/player_prefs.h"
 #include "racer/debug_variables_so.h"
 #include "racer/player_roll.h"
 #include "track/bricks_ending_manager.h"
@@ -166,7 +166,7 @@ void Player::DisplayRanking(const PositionsMap& positions) {
                 PlayerRollComponent->StopTorque();
             } else {
                 BricksEndingManager::Instance->DisplayEnding();
-                const float push = static_cast<float>(PlayerPrefs::GetInt("Push", 0));
+                const float push = static_cast<float>(PlayerPrefsManager::GetPowerupLevel("Push"));
                 Wheel->AddImpulse({push, 0, 0});
             }
         }

@@ -15,6 +15,10 @@ public:
         bool kicker = false;
         bool hole = false;  // a hole across part of the width: [holeZ0, holeZ1]
         float holeZ0 = 0, holeZ1 = 0;
+        // Solid ground of its own width (a bridge): its half-width and lateral centre; 0 keeps the track's.
+        float halfWidth = 0, center = 0;
+        // A gap's cloud over part of the width only: [cloudZ0, cloudZ1] (both 0: all of it).
+        float cloudZ0 = 0, cloudZ1 = 0;
     };
 
     // Scene settings

@@ -189,6 +189,41 @@ TEST_F(WinBonusTest, QuitWhileTheBonusFliesLosesNothing) {
     EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 20);
 }
 
+TEST_F(GameFlowTest, ATamperedStoreStillOpensAPlayableLevelAndShop) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> saved;
+        int scene;
+        const char* levelText;
+    };
+    const Case cases[] = {
+        {"level 0", {{"Level", 0}}, 1, "01"},
+        {"negative level", {{"Level", -4}}, 1, "01"},
+        {"negative purchases", {{"Level", 2}, {"Coins", -2}, {"Push", -7}}, 2, "02"},
+        {"huge count", {{"Level", 3}, {"Collectibles", 2147483600}}, 3, "03"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (auto [key, value] : c.saved) PlayerPrefs::SetInt(key, value);
+        Boot();
+        RunFor(1.6f);
+        EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, c.scene) << c.name;
+        EXPECT_EQ(UIManager::Instance->UILevelText->text, c.levelText) << c.name;
+        EXPECT_TRUE(Visible("ScreenCTA")) << c.name;
+        if (c.scene >= 2) {
+            ASSERT_TRUE(Visible("ScreenShop")) << c.name;
+            EXPECT_EQ(GameObject::Find("ShopLevel_Coins")->GetComponent<Text>()->text, "+10%") << c.name;
+            EXPECT_EQ(GameObject::Find("ShopLevel_Push")->GetComponent<Text>()->text, "PUSH 1") << c.name;
+        }
+        Tap("ScreenCTA");
+        EXPECT_EQ(State(), GameState::Play) << c.name;
+        CollectiblesManager::Instance->AddCollectibles(3);
+        Game().Win();
+        EXPECT_EQ(PlayerPrefsManager::GetLevel(), c.scene + 1) << c.name;
+        EXPECT_GE(PlayerPrefsManager::GetCollectibles(), 3) << c.name << ": the count never wraps negative";
+    }
+}
+
 TEST_F(GameFlowTest, VibrationSwitchOffSilencesTheFail) {
     PlayerPrefs::SetInt("Vibe", 0);
     Boot();
@@ -250,11 +285,11 @@ TEST_F(GameFlowTest, RunStartedFromALevelScenePlaysItWithoutLoadingAnother) {
 }
 
 TEST_F(GameFlowTest, LoopedLevelsKeepThePlayersNumberOnScreen) {
-    PlayerPrefs::SetInt("Level", 12);
+    PlayerPrefs::SetInt("Level", 21);
     Boot();
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, managers_settings::LoopScenesOffset);
-    EXPECT_EQ(UIManager::Instance->UILevelText->text, "12");
-    EXPECT_EQ(UIManager::Instance->UILevelTextNext->text, "13");
+    EXPECT_EQ(UIManager::Instance->UILevelText->text, "21");
+    EXPECT_EQ(UIManager::Instance->UILevelTextNext->text, "22");
 }
 
 TEST_F(GameFlowTest, DeveloperLevelJumpSavesTheIndexSoTheNextWinFollowsIt) {

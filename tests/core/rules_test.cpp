@@ -128,6 +128,72 @@ TEST(SavedEntriesTest, FirstRunDefaultsAndEraseKeepsSettingsAndPurchases) {
     PlayerPrefs::Install(nullptr);
 }
 
+// A tampered or damaged store: each entry is read into its valid range, with one warning
+// naming the key and the value, however often it is read.
+TEST(SavedEntriesTest, OutOfRangeValuesAreReadIntoRangeWithOneWarningEach) {
+    constexpr int Huge = 2147483647, Lowest = -2147483647 - 1;
+    struct Case {
+        const char* key;
+        int stored;
+        int read;
+        const char* warning;  // nullptr: in range, nothing said
+    };
+    const Case cases[] = {
+        {"Level", 7, 7, nullptr},
+        {"Level", 0, 1, "saved entry \"Level\" is 0, outside 1..1000000; using 1"},
+        {"Level", -3, 1, "\"Level\" is -3"},
+        {"Level", Huge, 1000000, "\"Level\" is 2147483647"},
+        {"Collectibles", 0, 0, nullptr},
+        {"Collectibles", -1, 0, "\"Collectibles\" is -1"},
+        {"Collectibles", Huge, 999999999, "\"Collectibles\" is 2147483647"},
+        {"Coins", 6, 6, nullptr},
+        {"Coins", -5, 0, "\"Coins\" is -5, outside 0..100; using 0"},
+        {"Push", Lowest, 0, "\"Push\" is -2147483648"},
+        {"Push", 40, 40, nullptr},
+        {"Push", 5000, 100, "\"Push\" is 5000"},
+        {"Vibe", 5, 5, nullptr},  // the switches are only compared, never counted with
+    };
+    auto read = [](const std::string& key) {
+        if (key == "Level") return PlayerPrefsManager::GetLevel();
+        if (key == "Collectibles") return PlayerPrefsManager::GetCollectibles();
+        if (key == "Sound") return PlayerPrefsManager::GetSound();
+        if (key == "Vibe") return PlayerPrefsManager::GetVibe();
+        return PlayerPrefsManager::GetPowerupLevel(key);
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::Install(nullptr);
+        PlayerPrefs::SetInt(c.key, c.stored);
+        LogCapture log;
+        const std::string label = std::string(c.key) + " " + std::to_string(c.stored);
+        EXPECT_EQ(read(c.key), c.read) << label;
+        EXPECT_EQ(read(c.key), c.read) << label;
+        if (!c.warning) {
+            EXPECT_TRUE(log.lines.empty()) << label;
+            continue;
+        }
+        ASSERT_EQ(log.lines.size(), 1u) << label << ": one warning, not one per read";
+        EXPECT_NE(log.lines[0].find(c.warning), std::string::npos) << log.lines[0];
+    }
+    PlayerPrefs::Install(nullptr);
+}
+
+TEST(SavedEntriesTest, CountsAndLevelsSaturateInsteadOfOverflowing) {
+    PlayerPrefs::Install(nullptr);
+    const int most = PlayerPrefsManager::MaxCollectibles;
+    EXPECT_EQ(PlayerPrefsManager::AddToCount(most - 1, 5), most);
+    EXPECT_EQ(PlayerPrefsManager::AddToCount(most, 2147483647LL * 4), most);
+    EXPECT_EQ(PlayerPrefsManager::AddToCount(3, -10), 0);
+    PlayerPrefsManager::SaveLevel(PlayerPrefsManager::MaxLevel + 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), PlayerPrefsManager::MaxLevel) << "a win at the last level stays there";
+    PlayerPrefsManager::SaveLevel(0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1) << "a replay below level 1 stays at 1";
+    // The largest count times the last brick, with every bonus step: the bonus is bounded, not wrapped.
+    const auto r = GameManager::ComputeReward(PlayerPrefsManager::MaxPowerupLevel, most, 201);
+    EXPECT_EQ(r.bonus, most);
+    EXPECT_GT(r.score, 1e12f);
+    PlayerPrefs::Install(nullptr);
+}
+
 TEST(TuningTest, InitCopiesEveryDefaultAndNamesReachOnlyCurrentValues) {
     DebugVariablesSO so;
     float v = -1;

@@ -46,5 +46,14 @@ else
     grep -v '^hey$' "$work/campaign.txt" | tail -n 15
     echo "scenario campaign: FAILED"; failed=$((failed + 1))
 fi
+# Every level twice from a first run's state (the autopilot, and a player who never steers),
+# each outcome checked against what its level file expects.
+if "$bin" --headless --level-report >"$work/levels.txt" 2>&1; then
+    tail -n 1 "$work/levels.txt"
+    echo "scenario level expectations: passed"; passed=$((passed + 1))
+else
+    grep -v '^|' "$work/levels.txt" | tail -n 25
+    echo "scenario level expectations: FAILED"; failed=$((failed + 1))
+fi
 echo "scenarios: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -18,6 +18,8 @@ constexpr float LookAhead = 40;
 constexpr float LaneMargin = 4.1f;  // the steering target refuses the lane's edge itself
 constexpr float HoleMargin = 1.3f;
 constexpr float MaxDragPixels = 80;
+constexpr float BridgeLookAhead = 22;
+constexpr float BridgeMargin = 1.0f;
 
 bool Shown(const char* name) {
     GameObject* g = GameObject::Find(name);
@@ -53,7 +55,7 @@ void Autopilot::BeforeFrame() {
     if (!GameManager::Instance) return;
     const GameState state = GameManager::Instance->GetCurrentGameState();
     if (state == GameState::Play) {
-        Steer();
+        if (steers) Steer();
         return;
     }
     if (in.pointerHeld) {  // let go of the race's hold before tapping anything
@@ -102,12 +104,29 @@ float Autopilot::ChooseTarget(float x, float z) const {
     if (layout) {
         for (const TrackLayout::Piece& p : layout->pieces) {
             if (!p.hole || p.x1 < x || p.x0 > x + LookAhead) continue;
+            // Only the next hole counts: in a slalom the one after it wants the other side.
             // Stay clear of the hole: go round it on the wider side.
             const float lo = p.holeZ0 - HoleMargin, hi = p.holeZ1 + HoleMargin;
             if (best > lo && best < hi) {
                 const float left = layout->halfWidth - p.holeZ1, right = p.holeZ0 + layout->halfWidth;
                 best = left > right ? std::min(LaneMargin, (p.holeZ1 + layout->halfWidth) / 2)
                                     : std::max(-LaneMargin, (p.holeZ0 - layout->halfWidth) / 2);
+            }
+            break;
+        }
+    }
+    if (layout) {
+        for (const TrackLayout::Piece& p : layout->pieces) {
+            if (p.x1 < x || p.x0 > x + LookAhead) continue;
+            if (p.cloud && p.cloudZ1 > p.cloudZ0) {
+                // A cloud on one side of a gap: take the side that catches.
+                if (best < p.cloudZ0 + 1 || best > p.cloudZ1 - 1) best = (p.cloudZ0 + p.cloudZ1) / 2;
+            }
+            if (p.halfWidth > 0 && p.x0 < x + BridgeLookAhead) {
+                // Ground of its own width ahead: be on it before it starts, and stay on it.
+                const float room = std::max(0.0f, p.halfWidth - BridgeMargin);
+                best = std::clamp(best, p.center - room, p.center + room);
+                break;
             }
         }
     }

@@ -13,6 +13,7 @@ public:
     // Called before every frame while the autopilot is on.
     void BeforeFrame();
     bool tapsContinue = true;  // the autoplay runner moves between levels itself
+    bool steers = true;        // false: a player who only taps the buttons and never steers
     // Presses the pointer at the centre of a shown interface object (the release is the
     // caller's, a frame later); false when there is no such object.
     static bool PressAt(const char* name);

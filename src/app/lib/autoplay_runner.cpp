@@ -81,6 +81,7 @@ int RunAutoplay(const Options& given) {
 
     Autopilot pilot;
     pilot.tapsContinue = false;
+    pilot.steers = !o.noSteer;
     Engine& e = Engine::Get();
     std::vector<LevelResult> results;
     int level = first;

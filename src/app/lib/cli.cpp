@@ -6,6 +6,7 @@
 #include "app/lib/autoplay_runner.h"
 #include "app/lib/game_session.h"
 #include "app/lib/headless_runner.h"
+#include "app/lib/level_report.h"
 #include "app/lib/options.h"
 #include "app/lib/replay_runner.h"
 #include "app/lib/version.h"
@@ -33,6 +34,7 @@ int RunDownroll(int argc, char** argv) {
         ~SessionEnd() { EndSession(); }
     } sessionEnd;
     try {
+        if (o.levelReport) return RunLevelReport(o);
         if (o.headless && !o.replay.empty()) return RunHeadlessReplay(o);
         if (o.headless && o.autoplay && o.script.empty()) return RunAutoplay(o);
         if (o.headless) return RunHeadless(o);

@@ -19,7 +19,8 @@ int ParseInt(const std::string& flag, const std::string& v) {
 const char* UsageText() {
     return "usage: downroll [--level N] [--dev] [--editor] [--data-dir DIR] [--seed N]\n"
            "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
-           "       downroll --headless [--autoplay] [--levels A-B] [--report FILE] [--script FILE]\n"
+           "       downroll --headless [--autoplay [--no-steer]] [--levels A-B] [--report FILE] [--script FILE]\n"
+           "       downroll --headless --level-report [--levels A-B] [--jobs N]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
            "       downroll [--headless] --record FILE ... | --replay FILE [--trace FILE]\n"
            "  --level N         start directly from level N (1 is the first; as in --levels)\n"
@@ -31,6 +32,10 @@ const char* UsageText() {
            "  --headless        no window, no sound; a fixed 1/60 s frame, as fast as possible\n"
            "  --autoplay        the autopilot plays (with --levels A-B: those levels in order)\n"
            "  --report FILE     with --autoplay: the results as JSON\n"
+           "  --no-steer        with --autoplay: only tap the screens' buttons, never steer\n"
+           "  --level-report    play every level with the autopilot and without steering, print\n"
+           "                    a table and one line per level whose outcome differs from its file\n"
+           "  --jobs N          with --level-report: runs at once (default 4)\n"
            "  --script FILE     play a JSON script (docs/scripting.md)\n"
            "  --trace FILE      write a JSON-lines trace of the run\n"
            "  --seconds S       headless run length in game seconds when no script ends it\n"
@@ -58,6 +63,12 @@ Options ParseOptions(int argc, char** argv) {
         else if (a == "--replay") o.replay = value();
         else if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--no-steer") o.noSteer = true;
+        else if (a == "--level-report") o.levelReport = true;
+        else if (a == "--jobs") {
+            o.jobs = ParseInt(a, value());
+            if (o.jobs < 1 || o.jobs > 64) throw std::invalid_argument("--jobs: expected 1..64");
+        }
         else if (a == "--dev") o.dev = true;
         else if (a == "--editor") o.editor = true;
         else if (a == "--fullscreen") o.fullscreen = true;
@@ -99,7 +110,10 @@ Options ParseOptions(int argc, char** argv) {
             throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
         }
     }
-    if (o.levels && !o.autoplay) throw std::invalid_argument("--levels goes with --autoplay");
+    if (o.levels && !o.autoplay && !o.levelReport) throw std::invalid_argument("--levels goes with --autoplay or --level-report");
+    if (o.noSteer && !o.autoplay) throw std::invalid_argument("--no-steer goes with --autoplay");
+    if (o.levelReport && (!o.headless || o.autoplay || !o.script.empty()))
+        throw std::invalid_argument("--level-report goes with --headless alone (it runs the autopilot itself)");
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
     if (!o.replay.empty()) {
         // A replay carries its own start; anything that would change it is refused.

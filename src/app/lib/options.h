@@ -7,6 +7,9 @@
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    bool noSteer = false;      // with --autoplay: tap the buttons, never steer
+    bool levelReport = false;  // play every level both ways and print the designers' table
+    int jobs = 4;              // --level-report: runs at once
     bool dev = false;
     bool editor = false;
     bool fullscreen = false;

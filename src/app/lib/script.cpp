@@ -7,7 +7,7 @@ using nlohmann::json;
 
 namespace {
 const std::set<std::string> StepKinds = {"wait", "wait_until", "tap", "hold", "drag", "key_down",
-                                         "key_up", "autopilot", "quit", "screenshot"};
+                                         "key_up", "autopilot", "quit", "screenshot", "wait_frames"};
 const std::set<std::string> States = {"Play", "Win", "Fail", "Idle"};
 const std::set<std::string> Keys = {"Space", "Return", "Escape", "Left", "Right", "A", "D", "M"};
 
@@ -18,6 +18,8 @@ void CheckStep(const std::string& where, const json& step) {
     const json& v = step[kind];
     auto bad = [&](const std::string& expected) { throw ScriptError(where + ": '" + kind + "' expects " + expected); };
     if (kind == "wait" && !(v.is_number() && v.get<double>() >= 0)) bad("a number of seconds >= 0");
+    if (kind == "wait_frames" && !(v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= 1000000))
+        bad("a whole number of frames from 1 to 1000000");
     if (kind == "wait_until") {
         if (!v.is_string() || !States.count(v.get<std::string>())) bad("one of Play, Win, Fail, Idle");
         if (step.contains("timeout") && !(step["timeout"].is_number() && step["timeout"].get<double>() > 0))

@@ -85,6 +85,9 @@ void ScriptPlayer::StartStep() {
     if (kind == "wait") {
         _until = now + v.get<double>();
         _active = true;
+    } else if (kind == "wait_frames") {
+        _framesLeft = v.get<long long>();
+        _active = true;
     } else if (kind == "wait_until") {
         _until = now + step.value("timeout", DefaultWaitUntilTimeout);
         _active = true;
@@ -143,6 +146,13 @@ void ScriptPlayer::AfterFrame() {
     const double now = Time::timeAsDouble();
     if (kind == "wait") {
         if (now + 1e-6 >= _until) {
+            _active = false;
+            ++_next;
+        }
+        return;
+    }
+    if (kind == "wait_frames") {
+        if (--_framesLeft <= 0) {
             _active = false;
             ++_next;
         }

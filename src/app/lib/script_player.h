@@ -38,6 +38,7 @@ private:
     size_t _next = 0;
     bool _active = false;  // the current step is still running
     double _until = 0;     // wait end, or wait_until deadline
+    long long _framesLeft = 0;  // wait_frames: frames still to run (game time may stand still)
     bool _tapRelease = false;
     float _dragLeft = 0;
     bool _quit = false;

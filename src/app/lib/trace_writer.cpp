@@ -8,6 +8,7 @@
 #include "racer/player.h"
 #include "core/tags.h"
 #include "track/collectible_fx_manager.h"
+#include "ui/pause_menu.h"
 #include "ui/shop_item.h"
 #include "ui/sound_manager.h"
 #include "platform/engine/engine.h"
@@ -39,7 +40,11 @@ void TraceWriter::Write(json event) {
 
 void TraceWriter::Subscribe() {
     _prefsListener = PlayerPrefs::Get().AddListener([this](const PrefsChange& c) {
-        if (c.deleted)
+        // A write the store did not keep has a line of its own: "prefs" means it was saved.
+        if (!c.stored)
+            Write(c.deleted ? json{{"kind", "prefs_unsaved"}, {"key", c.key}, {"deleted", true}}
+                            : json{{"kind", "prefs_unsaved"}, {"key", c.key}, {"value", c.value}});
+        else if (c.deleted)
             Write({{"kind", "prefs_delete"}, {"key", c.key}});
         else
             Write({{"kind", "prefs"}, {"key", c.key}, {"value", c.value}});
@@ -66,6 +71,7 @@ void TraceWriter::Subscribe() {
         [this](int v) { Write({{"kind", "bonus_arrived"}, {"value", v}}); });
     _soundListener =
         SoundManager::Played.AddListener([this](const std::string& name) { Write({{"kind", "sound"}, {"name", name}}); });
+    _pauseListener = PauseMenu::PausedChanged.AddListener([this](bool paused) { Write({{"kind", "pause"}, {"paused", paused}}); });
     _purchaseListener = ShopItem::Purchased.AddListener([this](const std::string& item, int price, bool ok) {
         Write({{"kind", "purchase"}, {"item", item}, {"price", price}, {"ok", ok}});
     });
@@ -94,6 +100,7 @@ void TraceWriter::Unsubscribe() {
     CollectibleFXManager::BonusArrived.RemoveListener(_bonusArrivedListener);
     SoundManager::Played.RemoveListener(_soundListener);
     ShopItem::Purchased.RemoveListener(_purchaseListener);
+    PauseMenu::PausedChanged.RemoveListener(_pauseListener);
 }
 
 namespace {

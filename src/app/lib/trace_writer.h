@@ -36,5 +36,5 @@ private:
     bool _wheelsStale = true;
     int _prefsListener = 0, _logListener = 0, _sceneListener = 0, _analyticsListener = 0, _hapticsListener = 0;
     int _rankingListener = 0, _multiplierListener = 0, _bonusListener = 0, _bonusArrivedListener = 0;
-    int _soundListener = 0, _purchaseListener = 0;
+    int _soundListener = 0, _purchaseListener = 0, _pauseListener = 0;
 };

@@ -20,14 +20,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
-<<<<<<< HEAD
 #include "platform/services/player_prefs.h"
-=======
 #include "platform/engine/log.h"
->>>>>>> main
 #include "platform/render/render_backend.h"
 #include "platform/services/haptics.h"
 #include "platform/services/sdl_rumble_haptics.h"
+#include "ui/pause_menu.h"
 
 int RunWindow(const Options& given) {
     Options o = given;
@@ -60,9 +58,13 @@ int RunWindow(const Options& given) {
     input.SetScreen(win.width, win.height, px.width, px.height);
     input.mainButtonPoint = MainButtonPoint;
 
-<<<<<<< HEAD
+    Options run = o;
+    run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!o.seedGiven && !replay)
+        Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
+    if (replay) run.seed = replay->seed;
     std::unique_ptr<ReplayRecorder> recorder;
-    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
+    if (!run.record.empty()) recorder = std::make_unique<ReplayRecorder>(run.record, run);
     std::optional<ReplayFeeder> feeder;
     if (replay) {
         feeder.emplace(*replay);
@@ -71,7 +73,7 @@ int RunWindow(const Options& given) {
             Input::State().screenHeight = replay->frames.front().input.screenHeight;
         }
     }
-    PrepareSession(o, [&](const std::filesystem::path& data) {
+    PrepareSession(run, [&](const std::filesystem::path& data) {
         if (recorder) recorder->BeforeBoot(data);
         if (replay) {
             for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
@@ -80,12 +82,6 @@ int RunWindow(const Options& given) {
     });
     if (replay)
         for (auto& [k, v] : replay->prefsAfterBoot) PlayerPrefs::SetInt(k, v);
-=======
-    Options run = o;
-    run.seed = RunSeed(o, static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    if (!o.seedGiven) Log::Info("seed " + std::to_string(run.seed) + " (--seed " + std::to_string(run.seed) + " repeats this run)");
-    PrepareSession(run);
->>>>>>> main
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
@@ -101,11 +97,23 @@ int RunWindow(const Options& given) {
 
     WindowLoop loop(*window, input);
     loop.pauseOnFocusLoss = o.pauseOnFocusLoss;
-    loop.onPause = [&sound](bool paused) {
-        if (sound) sound->SetPaused(paused);
+    // The sound holds while the window is away or the race is paused; rumble stops at a pause.
+    bool away = false;
+    const auto holdSound = [&] {
+        if (sound) sound->SetPaused(away || e.Paused());
     };
+    loop.onPause = [&](bool paused) {
+        away = paused;
+        // A player who comes back finds the race paused, not running on without them.
+        if (paused && PauseMenu::Instance()) PauseMenu::Instance()->Pause();
+        holdSound();
+    };
+    const int pauseListener = PauseMenu::PausedChanged.AddListener([&](bool paused) {
+        if (paused) pads.StopAll();
+        holdSound();
+    });
     loop.beforeFrame = [&] {
-        pads.Tick();
+        if (!e.Paused()) pads.Tick();
         // The sound device opens after the first frame is up: finding it can take a while.
         if (!soundOpened && e.frameCount() > 0) {
             soundOpened = true;
@@ -131,6 +139,7 @@ int RunWindow(const Options& given) {
     loop.onResize = [](int w, int h) { RenderBackend::Get().Resize(w, h); };
     loop.redraw = [] { RenderBackend::Get().Draw(); };
     loop.Run();
+    PauseMenu::PausedChanged.RemoveListener(pauseListener);
 
     e.Quit();
     // Down in reverse: nothing may draw, sound or rumble once its device is gone.

@@ -181,9 +181,20 @@ void SdlInput::PadButtonChanged(std::uint8_t button, bool down) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Count(_padLeft, down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Count(_padRight, down); break;
         case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START:
             if (down) RequestTap();
             break;
+        case SDL_CONTROLLER_BUTTON_START: {
+            // Start is the pad's Esc: it pauses and resumes a race.
+            InputState& s = Input::State();
+            if (down) {
+                s.keysHeld.insert(Key::Escape);
+                s.keysDown.insert(Key::Escape);
+            } else {
+                s.keysHeld.erase(Key::Escape);
+                s.keysUp.insert(Key::Escape);
+            }
+            break;
+        }
         default: break;
     }
 }

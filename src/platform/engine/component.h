@@ -16,6 +16,9 @@ public:
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
 
+    // Setting: keeps Update running while the game is paused (the pause menu, the pointer's routing).
+    bool runsWhilePaused = false;
+
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;

@@ -222,7 +222,23 @@ void Engine::RunStarts() {
     if (any) std::erase_if(_unstarted, [](Component* c) { return c->_started; });
 }
 
+void Engine::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    _pausedChanged.Invoke(paused);
+}
+
 void Engine::Frame(float frameTime) {
+    if (_paused) {
+        _deltaTime = 0;
+        ++_frameCount;
+        EachLive(_updaters, [](Component& c) {
+            if (c.runsWhilePaused) c.Update();
+        });
+        if (draw) draw();
+        FreeDestroyed();
+        return;
+    }
     _deltaTime = std::min(frameTime, MaxFrameSeconds);
     _time += _deltaTime;
     ++_frameCount;

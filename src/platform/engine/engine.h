@@ -34,6 +34,11 @@ public:
     Event<Scene&>& SceneLoaded() { return _sceneLoaded; }
 
     void Frame(float frameTime);
+    // A paused game keeps drawing and routing the pointer, but its clock, steps, routines and
+    // scene loads wait: only components that run while paused get their Update.
+    void SetPaused(bool paused);
+    bool Paused() const { return _paused; }
+    Event<bool>& PausedChanged() { return _pausedChanged; }
     void Quit();  // runs every OnApplicationQuit once
 
     // Physics and drawing plug in here; the engine knows nothing else of them.
@@ -97,6 +102,8 @@ private:
     std::set<void*> _runningRoutines;
     std::vector<std::coroutine_handle<Routine::promise_type>> _orphans;
     Event<Scene&> _sceneLoaded;
+    Event<bool> _pausedChanged;
+    bool _paused = false;
     int _pendingScene = -1;
     bool _anyDestroyed = false;
     double _time = 0, _fixedTime = 0, _accumulator = 0;

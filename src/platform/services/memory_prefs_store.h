@@ -8,6 +8,6 @@ public:
     explicit MemoryPrefsStore(std::map<std::string, int> initial) { Preload(std::move(initial)); }
 
 protected:
-    void Persist(const std::string&, int) override {}
-    void Forget(const std::string&) override {}
+    bool Persist(const std::string&, int) override { return true; }
+    bool Forget(const std::string&) override { return true; }
 };

@@ -6,4 +6,5 @@ struct PrefsChange {
     std::string key;
     int value = 0;         // the value written; 0 for a delete
     bool deleted = false;  // true for DeleteKey
+    bool stored = true;    // false when it did not reach the backend (it is kept and tried again)
 };

@@ -6,15 +6,33 @@ int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
 }
 
 void PrefsStore::SetInt(const std::string& key, int value) {
-    Persist(key, value);
     _values[key] = value;
-    _changed.Invoke(PrefsChange{key, value, false});
+    Keep(PrefsChange{key, value, false});
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
-    Forget(key);
     _values.erase(key);
-    _changed.Invoke(PrefsChange{key, 0, true});
+    Keep(PrefsChange{key, 0, true});
+}
+
+void PrefsStore::Keep(PrefsChange change) {
+    change.stored = Write(change);
+    if (change.stored)
+        _unsaved.erase(change.key);  // what was waiting under this key is older
+    else
+        _unsaved[change.key] = change;
+    _changed.Invoke(change);
+    if (change.stored) RetryUnsaved();
+}
+
+void PrefsStore::RetryUnsaved() {
+    while (!_unsaved.empty()) {
+        PrefsChange change = _unsaved.begin()->second;
+        if (!Write(change)) return;
+        _unsaved.erase(_unsaved.begin());
+        change.stored = true;
+        _changed.Invoke(change);
+    }
 }
 
 bool PrefsStore::HasKey(const std::string& key) const { return _values.contains(key); }

@@ -31,6 +31,11 @@ void SdlRumbleHaptics::Cancel() {
     _repeatIndex = -1;
 }
 
+void SdlRumbleHaptics::StopAll() {
+    Cancel();
+    _motor(0, 0);
+}
+
 void SdlRumbleHaptics::Play(const HapticsCall& call) {
     Cancel();
     if (call.kind == "default") {

@@ -25,6 +25,8 @@ public:
     // Starts the pattern steps that are due; the main loop calls it every frame.
     void Tick();
     bool PatternPlaying() const { return _next < _steps.size(); }
+    // Stops the motors and drops the pattern that was playing (the game paused).
+    void StopAll();
 
     static std::uint16_t Strength(int amplitude);
 

@@ -98,9 +98,11 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
     }
     std::string problem;
     if (!LockFolder(dataDir)) {
-        if (!Present(_path) || Open(problem, false) != OpenResult::Ok)
-            Log::Warning("cannot share saved entries file " + _path.string() + " with the copy of the game using it" +
-                         (problem.empty() ? std::string() : ": " + problem) + "; entries will not outlive this run");
+        // Two writers would overwrite each other's diamonds: the copy that came first saves.
+        const bool read = Present(_path) && OpenReadOnly(problem) == OpenResult::Ok;
+        Log::Warning("another copy of the game is using " + dataDir.string() + "; " +
+                     (read ? "playing from its saved progress" : "starting from defaults") +
+                     ", nothing will be saved in this run");
         return;
     }
     std::error_code ec;
@@ -123,13 +125,23 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
         result = CreateFresh(problem) ? Open(problem) : OpenResult::Failed;
     }
 
+    if (result == OpenResult::Ok && sqlite3_db_readonly(_db, "main") == 1) {
+        Close();  // SQLite opened a file it may not write as read-only
+        result = OpenResult::Failed;
+        problem = "the file is read-only";
+    }
     if (result == OpenResult::Ok) return;
+    std::string why;
+    if (result == OpenResult::Failed && exists && OpenReadOnly(why) == OpenResult::Ok) {
+        Log::Warning("cannot write saved entries file " + _path.string() + " (" + problem +
+                     "); playing from the saved progress, nothing will be saved in this run");
+        return;
+    }
     if (result == OpenResult::Failed) {
         Log::Warning("cannot open saved entries file " + _path.string() + ": " + problem +
                      "; entries will not outlive this run");
         return;
     }
-    std::string why;
     if (!MoveAside(why)) {
         Log::Warning("saved entries file " + _path.string() + " is damaged (" + problem +
                      ") and cannot be moved aside: " + why + "; entries will not outlive this run");
@@ -143,6 +155,12 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
+    if (_db && !Unsaved().empty()) {
+        RetryUnsaved();  // the last chance for what a full disk held back
+        std::string keys;
+        for (auto& [key, change] : Unsaved()) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        if (!keys.empty()) Log::Warning("saved entries " + keys + " never reached " + _path.string());
+    }
     Close();
     if (_folderLock >= 0) ::close(_folderLock);
 }
@@ -172,8 +190,36 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Inspect(std::string& problem) con
     return result;
 }
 
-SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(std::string& problem, bool inspect) {
-    const OpenResult inspected = inspect ? Inspect(problem) : OpenResult::Ok;
+// Reads the entries from a file this store will not write. A plain read-only open sees
+// what the journal holds; where SQLite cannot use the journal without writing (a read-only
+// folder lacking its index file), the main file is read as it is.
+SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenReadOnly(std::string& problem) {
+    OpenResult result = OpenResult::Failed;
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        const std::string uri = "file:" + UriPath(_path) + mode;
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::map<std::string, int> values;
+        if (rc != SQLITE_OK) {
+            problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        } else {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            result = CheckLayout(db, problem);
+            if (result == OpenResult::Ok) result = ReadEntries(db, values, problem);
+        }
+        sqlite3_close(db);
+        if (result == OpenResult::Ok) {
+            Preload(std::move(values));
+            _readOnly = true;
+            return result;
+        }
+        if (result == OpenResult::Damaged) return result;
+    }
+    return result;
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(std::string& problem) {
+    const OpenResult inspected = Inspect(problem);
     if (inspected != OpenResult::Ok) return inspected;
 
     auto fail = [&](int rc) {
@@ -324,28 +370,33 @@ void SqlitePrefsStore::Close() {
     _db = nullptr;
 }
 
-void SqlitePrefsStore::Persist(const std::string& key, int value) {
-    if (!_db) return;
+bool SqlitePrefsStore::Persist(const std::string& key, int value) {
+    if (!_db) return false;
     sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(_upsert, 2, value);
-    WriteDone(sqlite3_step(_upsert), key);
+    const bool ok = WriteDone(sqlite3_step(_upsert), key);
     sqlite3_reset(_upsert);
+    return ok;
 }
 
-void SqlitePrefsStore::Forget(const std::string& key) {
-    if (!_db) return;
+bool SqlitePrefsStore::Forget(const std::string& key) {
+    if (!_db) return false;
     sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    WriteDone(sqlite3_step(_delete), key);
+    const bool ok = WriteDone(sqlite3_step(_delete), key);
     sqlite3_reset(_delete);
+    return ok;
 }
 
 // One warning per run of failures, so a full disk does not flood the log.
-void SqlitePrefsStore::WriteDone(int rc, const std::string& key) {
+bool SqlitePrefsStore::WriteDone(int rc, const std::string& key) {
     if (rc == SQLITE_DONE) {
+        if (_writeFailing) Log::Info("saved entries reach " + _path.string() + " again");
         _writeFailing = false;
-        return;
+        return true;
     }
     if (!_writeFailing)
-        Log::Warning("cannot save entry \"" + key + "\" to " + _path.string() + ": " + sqlite3_errmsg(_db));
+        Log::Warning("cannot save entry \"" + key + "\" to " + _path.string() + ": " + sqlite3_errmsg(_db) +
+                     "; kept in memory and tried again with the next entry saved");
     _writeFailing = true;
+    return false;
 }

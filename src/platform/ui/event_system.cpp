@@ -16,7 +16,10 @@ std::vector<EventSystem*>& EventSystem::All() {
 
 // Registered from construction, not OnEnable, so that a guard's Awake counts a newcomer
 // whatever order the components of a scene wake in.
-EventSystem::EventSystem() { All().push_back(this); }
+EventSystem::EventSystem() {
+    runsWhilePaused = true;  // the pause menu's buttons need their taps
+    All().push_back(this);
+}
 EventSystem::~EventSystem() { std::erase(All(), this); }
 
 EventSystem* EventSystem::Current() {

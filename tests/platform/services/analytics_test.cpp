@@ -14,6 +14,7 @@
 #include "platform/services/recording_analytics.h"
 #include "platform/services/utc_time.h"
 #include "support/log_capture.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "text_shape.h"
 
@@ -200,3 +201,42 @@ TEST_P(JsonlFailureTest, IsLoggedOnceAndNeverStopsTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JsonlFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
+
+namespace {
+// Every line of the file is a whole event.
+void ExpectWholeLines(const fs::path& file, const std::vector<std::string>& levels) {
+    const std::string text = ReadAll(file);
+    EXPECT_TRUE(text.ends_with("\n")) << text;
+    const auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), levels.size()) << text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_TRUE(json::accept(lines[i])) << "line " << i + 1 << ": " << lines[i];
+        EXPECT_EQ(json::parse(lines[i])["level"], levels[i]) << lines[i];
+    }
+}
+}  // namespace
+
+TEST(JsonlAnalyticsTest, LineCutOffByAFullDiskLeavesTheNextLinesWhole) {
+    TempFolder dir;
+    LogCapture log;
+    JsonlAnalytics analytics(dir.Path());
+    analytics.GameStarted("001");
+    {
+        FileSizeLimit full(fs::file_size(analytics.Path()) + 20);  // room for part of a line
+        ASSERT_TRUE(full.Applied());
+        analytics.GameStarted("002");
+    }
+    EXPECT_EQ(log.warnings.size(), 1u);
+    analytics.GameStarted("003");
+    ExpectWholeLines(analytics.Path(), {"001", "003"});
+}
+
+TEST(JsonlAnalyticsTest, FileLeftEndingMidLineGetsTheNextEventOnALineOfItsOwn) {
+    TempFolder dir;
+    std::ofstream(dir.Path() / "analytics.jsonl") << "{\"time\":\"2026-12-23T08:15:00.123Z\",\"event\":\"game_sta";
+    JsonlAnalytics analytics(dir.Path());
+    analytics.GameStarted("004");
+    const auto lines = Lines(analytics.Path());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(json::parse(lines[1])["level"], "004");
+}

@@ -6,15 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services/sqlite_prefs_store.h"
 #include "support/log_capture.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "text_shape.h"
 
@@ -94,6 +99,8 @@ void KilledStoreWithEntries(const fs::path& dir, int count) {
 class SqlitePrefsStoreTest : public ::testing::Test {
 protected:
     fs::path File() const { return dir.Path() / "prefs.db"; }
+    // Each write appends to the journal: a limit at its size fills the disk for the next.
+    std::uintmax_t JournalSize() const { return fs::file_size(dir.Path() / "prefs.db-wal"); }
 
     TempFolder dir;
     LogCapture log;
@@ -116,19 +123,28 @@ TEST_F(SqlitePrefsStoreTest, ReopeningSeesWritesAndDeletesOfTheLastRun) {
     EXPECT_TRUE(log.warnings.empty());
 }
 
-TEST_F(SqlitePrefsStoreTest, SecondStoreOnTheFolderSharesTheFile) {
+TEST_F(SqlitePrefsStoreTest, SecondCopyPlaysFromTheSavedProgressAndSavesNothing) {
     {
         SqlitePrefsStore first(dir.Path());
         first.SetInt("Level", 4);
+        first.SetInt("Collectibles", 120);
         SqlitePrefsStore second(dir.Path());
-        EXPECT_TRUE(second.IsPersistent());
+        EXPECT_FALSE(second.IsPersistent());
+        EXPECT_TRUE(second.IsReadOnly());
         EXPECT_EQ(second.GetInt("Level", 0), 4);
-        second.SetInt("Coins", 9);
-        first.SetInt("Sound", 1);
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find("another copy of the game is using " + dir.Path().string()), std::string::npos)
+            << log.warnings[0];
+        EXPECT_NE(log.warnings[0].find("nothing will be saved"), std::string::npos) << log.warnings[0];
+        second.SetInt("Collectibles", 999);  // the second copy's diamonds
+        EXPECT_EQ(second.GetInt("Collectibles", 0), 999);
+        EXPECT_EQ(second.Unsaved().count("Collectibles"), 1u);
+        first.SetInt("Collectibles", 130);  // the first copy's, after the second's
+        second.SetInt("Level", 5);
     }
-    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_EQ(log.warnings.size(), 1u) << "said once, not at every write";
     EXPECT_TRUE(DamagedFiles(dir.Path()).empty());
-    EXPECT_EQ(SqlitePrefsStore(dir.Path()).All(), (std::map<std::string, int>{{"Coins", 9}, {"Level", 4}, {"Sound", 1}}));
+    EXPECT_EQ(SqlitePrefsStore(dir.Path()).All(), (std::map<std::string, int>{{"Collectibles", 130}, {"Level", 4}}));
 }
 
 TEST_F(SqlitePrefsStoreTest, SecondStoreNeverMovesTheFileOfTheFirst) {
@@ -136,9 +152,97 @@ TEST_F(SqlitePrefsStoreTest, SecondStoreNeverMovesTheFileOfTheFirst) {
     WriteBytes(dir.Path() / "held" / "prefs.db", Garbage(1000));  // as if it broke under the holder
     SqlitePrefsStore second(dir.Path() / "held");
     EXPECT_FALSE(second.IsPersistent());
+    EXPECT_TRUE(second.All().empty());
     EXPECT_TRUE(DamagedFiles(dir.Path() / "held").empty());
     ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_NE(log.warnings[0].find("cannot share"), std::string::npos) << log.warnings[0];
+    EXPECT_NE(log.warnings[0].find("another copy"), std::string::npos) << log.warnings[0];
+}
+
+// Writes made while the disk is full stay in memory, are not told as stored, and reach the
+// file with the first write that succeeds afterwards, deletes included.
+TEST_F(SqlitePrefsStoreTest, WritesHeldBackByAFullDiskAreWrittenWithTheNextOneThatSucceeds) {
+    std::vector<std::string> told;
+    {
+        SqlitePrefsStore store(dir.Path());
+        store.SetInt("Level", 1);
+        store.SetInt("Gone", 1);
+        store.AddListener([&](const PrefsChange& c) {
+            told.push_back((c.stored ? "stored " : "unsaved ") + c.key + (c.deleted ? " deleted" : "=" + std::to_string(c.value)));
+        });
+        {
+            FileSizeLimit full(JournalSize());
+            ASSERT_TRUE(full.Applied());
+            store.SetInt("Collectibles", 50);
+            store.SetInt("Level", 2);
+            store.DeleteKey("Gone");
+            store.SetInt("Collectibles", 60);
+        }
+        EXPECT_EQ(store.GetInt("Collectibles", 0), 60) << "the game goes on with the value in memory";
+        EXPECT_EQ(store.Unsaved().size(), 3u);
+        ASSERT_EQ(log.warnings.size(), 1u) << "one warning for the run of failures";
+        EXPECT_NE(log.warnings[0].find("\"Collectibles\""), std::string::npos) << log.warnings[0];
+        store.SetInt("Sound", 1);
+        EXPECT_TRUE(store.Unsaved().empty());
+        EXPECT_TRUE(log.Contains("again"));
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"unsaved Collectibles=50", "unsaved Level=2", "unsaved Gone deleted",
+                                              "unsaved Collectibles=60", "stored Sound=1", "stored Collectibles=60",
+                                              "stored Gone deleted", "stored Level=2"}));
+    EXPECT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(SqlitePrefsStore(dir.Path()).All(),
+              (std::map<std::string, int>{{"Collectibles", 60}, {"Level", 2}, {"Sound", 1}}));
+}
+
+TEST_F(SqlitePrefsStoreTest, WritesStillHeldBackAtCloseAreNamedInAWarning) {
+    std::optional<FileSizeLimit> full;  // still full when the store closes
+    {
+        SqlitePrefsStore store(dir.Path());
+        store.SetInt("Level", 1);
+        full.emplace(JournalSize());
+        ASSERT_TRUE(full->Applied());
+        store.SetInt("Collectibles", 50);
+        log.warnings.clear();
+    }
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("\"Collectibles\" never reached"), std::string::npos) << log.warnings[0];
+}
+
+// A read-only folder holding a valid store: the saved progress is played, nothing is
+// written, and that is said once. Root writes anywhere, so the child gives it up first.
+TEST_F(SqlitePrefsStoreTest, ReadOnlyFolderPlaysFromTheSavedProgress) {
+    const fs::path data = dir.Path() / "data";
+    {
+        SqlitePrefsStore store(data);
+        store.SetInt("Level", 7);
+        store.SetInt("Collectibles", 300);
+    }
+    const std::string before = ReadBytes(data / "prefs.db");
+    fs::permissions(dir.Path(), fs::perms(0755));
+    fs::permissions(data / "prefs.db", fs::perms(0444));
+    fs::permissions(data, fs::perms(0555));
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                std::fputs("cannot give up root\n", stderr);
+                std::exit(3);
+            }
+            LogCapture seen;
+            SqlitePrefsStore store(data);
+            store.SetInt("Level", 8);
+            store.SetInt("Collectibles", 310);
+            const bool ok = store.IsReadOnly() && !store.IsPersistent() && store.GetInt("Level", 0) == 8 &&
+                            store.Unsaved().size() == 2 && seen.warnings.size() == 1 &&
+                            seen.warnings[0].find("nothing will be saved") != std::string::npos;
+            for (auto& w : seen.warnings) std::fprintf(stderr, "%s\n", w.c_str());
+            std::fputs(ok ? "read the saved progress\n" : "wrong\n", stderr);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "read the saved progress");
+    fs::permissions(data, fs::perms(0755));
+    EXPECT_EQ(ReadBytes(data / "prefs.db"), before);
+    EXPECT_FALSE(fs::exists(data / "prefs.db-wal"));
+    EXPECT_EQ(Rows(data / "prefs.db", "SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"Collectibles|300", "Level|7"}));
 }
 
 TEST_F(SqlitePrefsStoreTest, MissingDataFolderIsCreatedWithItsParents) {
@@ -228,7 +332,8 @@ TEST_P(DamagedStoreTest, FileIsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
     }
     log.warnings.clear();
 
-    SqlitePrefsStore store(dir.Path());
+    auto opened = std::make_unique<SqlitePrefsStore>(dir.Path());
+    SqlitePrefsStore& store = *opened;
 
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_NE(log.warnings[0].find((dir.Path() / "prefs.db").string() + " is damaged"), std::string::npos)
@@ -245,6 +350,7 @@ TEST_P(DamagedStoreTest, FileIsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
     EXPECT_TRUE(store.All().empty());
     EXPECT_EQ(store.GetInt("Level", 1), 1);
     store.SetInt("Level", 6);
+    opened.reset();
 
     log.warnings.clear();
     SqlitePrefsStore again(dir.Path());
