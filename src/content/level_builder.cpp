@@ -19,6 +19,7 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/label_placement.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/texture.h"
 #include "platform/render/track_strip.h"
@@ -27,6 +28,7 @@
 #include "racer/boost_so.h"
 #include "racer/follow_wheel.h"
 #include "racer/ground_layer.h"
+#include "track/brick_burst.h"
 #include "track/brick_ending.h"
 #include "track/brick_trigger.h"
 #include "track/bricks_ending_manager.h"
@@ -48,6 +50,7 @@ constexpr float TrackThickness = 1.2f;
 constexpr float RunOutGrade = 22 * Math::Deg2Rad;  // the climb after the goal that stops a winner
 constexpr float StartX = 6;
 constexpr float BrickSpacing = 4;
+constexpr float BrickWallHeight = 2.7f, BrickWallThickness = 0.9f;
 constexpr float WallFoot = 10;  // how far up the climb the first brick stands
 
 MeshRenderer& Show(GameObject& g, MeshPtr mesh, Color c, bool transparent = false) {
@@ -420,27 +423,84 @@ std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
     return t;
 }
 
+// One wall of the run-out: staggered blocks in rows, two shades so the courses read, in one
+// mesh (one draw per brick).
+MeshPtr BrickWallMesh(float halfWidth) {
+    MeshBuilder mb;
+    const float width = halfWidth * 2, gap = 0.07f;
+    const int courses = 3;
+    const float course = BrickWallHeight / courses;
+    const int across = std::max(2, static_cast<int>(std::lround(width / 2.2f)));
+    const float block = width / static_cast<float>(across);
+    for (int row = 0; row < courses; ++row) {
+        // Every other course starts half a block in, as a laid wall does.
+        const float shift = (row % 2) ? block * 0.5f : 0.0f;
+        float z = -halfWidth;
+        int n = 0;
+        while (z < halfWidth - 0.01f) {
+            const float end = std::min(halfWidth, (n == 0 && shift > 0) ? z + shift : z + block);
+            mb.SetColor((row + n) % 2 ? Color(0.86f, 0.86f, 0.86f, 1) : Color(1, 1, 1, 1));
+            const float y = course * (static_cast<float>(row) + 0.5f);
+            mb.AddBox({0, y, (z + end) * 0.5f}, {BrickWallThickness, course - gap, end - z - gap});
+            z = end;
+            ++n;
+        }
+    }
+    return mb.Build("BrickWall");
+}
+
 Prefab BrickTemplate(float halfWidth) {
-    return [halfWidth](Transform* parent) -> GameObject& {
+    MeshPtr wallMesh = BrickWallMesh(halfWidth);
+    return [halfWidth, wallMesh](Transform* parent) -> GameObject& {
         GameObject& brick = GameObject::Create(names::Brick, parent);
         auto& ending = brick.AddComponent<BrickEnding>();
-        GameObject& slab = GameObject::Create("Slab", &brick.transform());
-        // Low slabs: the rider stays in sight while the wheel rolls through them.
-        slab.transform().SetLocalPosition({0, 0.45f, 0});
-        ending.Box.push_back(Show(slab, MeshBuilder::Box({BrickSpacing - 0.35f, 0.9f, halfWidth * 2}), palette::White, true));
-        GameObject& cap = GameObject::Create("Cap", &brick.transform());
-        cap.transform().SetLocalPosition({0, 0.95f, 0});
-        auto& capRenderer = Show(cap, MeshBuilder::Box({BrickSpacing - 0.35f, 0.2f, halfWidth * 2}), Color(0.9f, 0.9f, 0.95f, 1));
+        // A wall tall enough to hit: the wheel smashes through it, so it never hides the rider.
+        GameObject& wall = GameObject::Create("Wall", &brick.transform());
+        // At the near end of the brick's trigger: the wheel meets the wall as it enters.
+        wall.transform().SetLocalPosition({BrickWallThickness * 0.5f - BrickSpacing * 0.5f + 0.05f, 0, 0});
+        auto& wallRenderer = Show(wall, wallMesh, palette::White);
+        ending.Box.push_back(wallRenderer);
         GameObject& label = GameObject::Create("Label", &brick.transform());
-        label.transform().SetLocalPosition({0, 1.6f, -halfWidth + 1.2f});
-        auto& text = label.AddComponent<Text>();
-        text.fontSize = 90;
+        label.transform().SetLocalPosition({BrickWallThickness * 0.5f - BrickSpacing * 0.5f, BrickWallHeight + 0.6f, 0});
+        // Far labels that would cover a nearer one are left out rather than piled up.
+        auto& placement = label.AddComponent<LabelPlacement>();
+        placement.crowding = LabelPlacement::Crowding::Hide;
+        placement.keepOnScreen = false;
+        placement.priority = -1;
+        GameObject& value = GameObject::Create("Value", &label.transform());
+        auto& text = value.AddComponent<Text>();
+        text.fontSize = 100;
         text.bold = true;
         text.effect = TextEffect::Outline;
         ending.Value = text;
+
+        GameObject& chunks = GameObject::Create("Chunks", &brick.transform());
+        auto& burst = chunks.AddComponent<ParticleSystem>();
+        burst.palette = {palette::White};
+        burst.burstCount = 26;
+        burst.emissionRate = 0;
+        burst.looping = false;
+        burst.startLifetime = 0.65f;
+        burst.lifetimeRandomness = 0.4f;
+        burst.startSpeed = 13;
+        burst.startSize = 0.6f;
+        burst.endSize = 0.15f;
+        burst.shapeRadius = 1.8f;
+        burst.coneAngle = 40;
+        burst.gravity = {0, -22, 0};
+        burst.lifeStartTint = Color(1, 1, 1, 1);
+        burst.lifeEndTint = Color(1, 1, 1, 0);
+        // Thrown up and forward, ahead of the wheel that follows them.
+        chunks.transform().SetLocalEulerAngles({0, 0, -40});
+        chunks.SetActive(false);
+        auto& smash = brick.AddComponent<BrickBurst>();
+        smash.Wall = wall;
+        smash.Label = label;
+        smash.Chunks = burst;
+
         auto& trigger = brick.AddComponent<BrickTrigger>();
         TriggerBox(brick, {BrickSpacing, 3.2f, halfWidth * 2}, {0, 1.6f, 0});
-        trigger.Cube = capRenderer;
+        trigger.Cube = wallRenderer;
         trigger.Brick = ending;
         return brick;
     };
@@ -514,7 +574,8 @@ void CameraRig(const LevelData& d, Transform& parent) {
 
     auto& rig = GameObject::Create("CameraRig", &parent).AddComponent<CameraManager>();
     rig.CameraActor = camera;
-    rig.FollowZ = true;  // the player's wheel stays in the middle, wherever it steers
+    rig.FollowZ = true;
+    rig.FollowZShare = 0.55f;  // enough to keep the wheel in view at the lane's edge, little enough to keep the lane straight
     rig.XOffset = 0;
     SetRaceFraming(rig);
     rig.Confettis = confetti;

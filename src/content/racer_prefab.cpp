@@ -1,5 +1,6 @@
 #include "content/racer_prefab.h"
 
+#include <cmath>
 #include <memory>
 
 #include "content/game_assets.h"
@@ -7,7 +8,9 @@
 #include "core/tags.h"
 #include "field/player_animation.h"
 #include "field/player_diamond_anim.h"
+#include "field/player_marker.h"
 #include "field/popup.h"
+#include "field/rival_fade.h"
 #include "field/wheel_animation.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/box_collider.h"
@@ -17,6 +20,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label_placement.h"
 #include "platform/ui/text.h"
 #include "racer/bot_input.h"
 #include "racer/detector_master.h"
@@ -121,6 +125,8 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, Pla
 }
 
 void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
+    // Tags move aside rather than pile up, stay on screen, and the player's keeps its place.
+    tag.AddComponent<LabelPlacement>().priority = racer.isPlayer ? 1 : 0;
     auto text = [&](const std::string& name, const std::string& value, int size) -> Text& {
         auto& t = Child(name, tag).AddComponent<Text>();
         t.text = value;
@@ -266,8 +272,33 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     player.NamePopup = tag;
 
     if (racer.isPlayer) {
-        GameObject& crown = Follower("Crown", root, wheel, {0, NameTagHeight - 0.35f, 0});
-        Show(crown, MeshBuilder::Cone(0.3f, 0.35f, 5), palette::BotYellow);
+        // The player's arrow: drawn over the scene, so no rival ever hides it.
+        GameObject& marker = Follower("PlayerMarker", root, wheel, {0, PlayerMarkerHeight, 0});
+        GameObject& arrow = Child("MarkerArrow", marker);
+        auto& picture = arrow.AddComponent<Image>();
+        picture.sprite.path = "marker";
+        picture.color = racer.tint;
+        picture.raycastTarget = false;
+        marker.SetActive(false);
+        auto& pointer = root.AddComponent<PlayerMarker>();
+        pointer.Racer = player;
+        pointer.Marker = marker;
+        pointer.Follow = marker.GetComponent<FollowWheel>();
+        pointer.Height = PlayerMarkerHeight;
+        root.AddComponent<RivalFade>().Racer = player;
+
+        // A gold crown sitting on the helmet: a band and five points.
+        GameObject& crown = Follower("Crown", root, wheel, {0, CrownHeight, 0});
+        MeshBuilder mb;
+        mb.SetColor(Color::FromHex(0xFFC21A));
+        mb.AddCylinder({0, 0.07f, 0}, 0.25f, 0.14f, 10);
+        mb.SetColor(Color::FromHex(0xFFE066));
+        for (int i = 0; i < 5; ++i) {
+            const float a = static_cast<float>(i) * 72 * Math::Deg2Rad;
+            mb.AddCone({0.2f * std::cos(a), 0.14f, 0.2f * std::sin(a)}, 0.075f, 0.2f, 4);
+        }
+        auto& gold = Show(crown, mb.Build("Crown"), palette::White);
+        gold.material().SetColor(Material::EmissionColor, Color(0.18f, 0.12f, 0, 1));
         crown.SetActive(false);
         player.Crown = crown;
     }

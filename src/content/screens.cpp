@@ -28,6 +28,9 @@
 #include "racer/debug_variables_so.h"
 #include "ui/animator_state_view.h"
 #include "ui/on_enable_event.h"
+#include "ui/multiplier_callout.h"
+#include "ui/screen_reveal.h"
+#include "platform/ui/canvas_group.h"
 #include "ui/greetings_manager.h"
 #include "ui/haptic_manager.h"
 #include "ui/quick_boost.h"
@@ -249,33 +252,59 @@ void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
     BuildSettings(canvas, w);
 }
 
+// A dim layer and a group that fade in together, under a clear root that takes the taps.
+struct Revealed {
+    Image& root;
+    Transform& card;
+};
+Revealed RevealedScreen(const std::string& name, Transform& canvas, float delay, float duration) {
+    Image& root = Panel(name, canvas, Fill(), palette::Clear);
+    auto& reveal = root.gameObject().AddComponent<ScreenReveal>();
+    Image& dim = Panel(name + "Dim", root.transform(), Fill(), palette::Dim);
+    dim.raycastTarget = false;
+    GameObject& card = Container(name + "Card", root.transform(), Fill());
+    for (GameObject* g : {&dim.gameObject(), &card})
+        reveal.Steps.push_back({g->AddComponent<CanvasGroup>(), delay, duration});
+    return {root, card.transform()};
+}
+
 void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
-    Image& dim = Panel("ScreenWin", canvas, Fill(), palette::Dim);
-    Label("WinTitle", dim.transform(), Top(230, {1000, 160}), "LEVEL COMPLETE", 104);
-    PushButton(names::NextButton, dim.transform(), Bottom(330, {640, 170}), "CONTINUE", palette::Go,
+    // The celebration first (title, callout, confetti, the bonus flying home over everything);
+    // the dim, the ranking and the buttons come in once the bonus has nearly arrived.
+    Revealed win = RevealedScreen("ScreenWin", canvas, 1.3f, 0.4f);
+    Transform& card = win.card;
+    Image& dim = win.root;
+    // Over the dim but not in the card: shown from the first frame of the win.
+    Text& title = Label("WinTitle", dim.transform(), Top(330, {1000, 140}), "LEVEL COMPLETE", 104);
+    title.transform().SetSiblingIndex(1);
+    Text& callout = Label("MultiplierCallout", dim.transform(), Top(470, {1000, 220}), "", 200, palette::BotYellow);
+    callout.transform().SetSiblingIndex(2);
+    callout.raycastTarget = false;
+    callout.gameObject().AddComponent<MultiplierCallout>().Label = callout;
+    PushButton(names::NextButton, card, Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.
-    Image& panel = Panel("RankingPanel", dim.transform(), Middle(120, {760, 700}), Color(1, 1, 1, 0.16f), 40);
+    Image& panel = Panel("RankingPanel", card, Middle(-130, {760, 600}), Color(0.05f, 0.07f, 0.15f, 0.55f), 40);
     w.ranking.RankingPanel = panel.gameObject();
-    Text& title = Label("RankingText", dim.transform(), Middle(500, {760, 90}), "RANKING", 60);
-    w.ranking.RankingText = title.gameObject();
+    Text& rankingTitle = Label("RankingText", card, Middle(240, {760, 80}), "RANKING", 60);
+    w.ranking.RankingText = rankingTitle.gameObject();
     // The ranking reorders the rows among their siblings; the grid shows them in that order.
     GameObject& rows = Container("RankingRows", panel.transform(), {{0, 0}, {1, 1}, {0, 0}, {-60, -60}});
     auto& rowLayout = rows.AddComponent<GridLayout>();
     rowLayout.columns = 1;
-    rowLayout.cellSize = {700, 100};
-    rowLayout.spacing = {0, 8};
+    rowLayout.cellSize = {700, 84};
+    rowLayout.spacing = {0, 6};
     Ref<Text>* fields[] = {&w.ranking.PlayerBlue, &w.ranking.PlayerRed, &w.ranking.PlayerOrange,
                            &w.ranking.PlayerYellow, &w.ranking.PlayerPurple, &w.ranking.PlayerGreen};
     const char* names[] = {"PlayerBlue", "PlayerRed", "PlayerOrange", "PlayerYellow", "PlayerPurple", "PlayerGreen"};
     for (int i = 0; i < 6; ++i) {
-        Text& row = Label(names[i], rows.transform(), Top(0, {700, 100}), "", 45);
+        Text& row = Label(names[i], rows.transform(), Top(0, {700, 84}), "", 45);
         row.alignment = TextAlignment::MiddleLeft;
         *fields[i] = row;
     }
     panel.gameObject().SetActive(false);
-    title.gameObject().SetActive(false);
-    Button& again = PushButton("WinTryAgainButton", dim.transform(), Bottom(150, {440, 120}), "REPLAY",
+    rankingTitle.gameObject().SetActive(false);
+    Button& again = PushButton("WinTryAgainButton", card, Bottom(150, {440, 120}), "REPLAY",
                                palette::Soft, Call(w.game, &GameManager::RestartLevelAfterWin), 56);
     w.ui.WinTryAgainButton = again.gameObject();
     w.ui.ScreenWin = dim.gameObject();
@@ -284,11 +313,13 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
 }
 
 void BuildFailScreen(Transform& canvas, const ScreensWiring& w) {
-    Image& dim = Panel("ScreenFail", canvas, Fill(), palette::Dim);
-    Label("FailTitle", dim.transform(), Top(420, {1000, 160}), "LEVEL FAILED", 104);
-    PushButton(names::TryAgainButton, dim.transform(), Bottom(330, {640, 170}), "TRY AGAIN", palette::Go,
+    // A beat on the fall itself before the card comes in.
+    Revealed fail = RevealedScreen("ScreenFail", canvas, 0.2f, 0.35f);
+    Image& dim = fail.root;
+    Label("FailTitle", fail.card, Top(420, {1000, 160}), "LEVEL FAILED", 104);
+    PushButton(names::TryAgainButton, fail.card, Bottom(330, {640, 170}), "TRY AGAIN", palette::Go,
                Call(w.game, &GameManager::RestartLevel), 76);
-    Button& skip = PushButton("SkipButton", dim.transform(), Bottom(150, {440, 120}), "SKIP LEVEL", palette::Soft,
+    Button& skip = PushButton("SkipButton", fail.card, Bottom(150, {440, 120}), "SKIP LEVEL", palette::Soft,
                               Call(w.game, &GameManager::SkipLevel), 56);
     w.ui.SkipButton = skip.gameObject();
     w.ui.ScreenFail = dim.gameObject();
@@ -413,10 +444,11 @@ void ClickSounds(Transform& canvas, const ScreensWiring& w) {
 void BuildScreens(Transform& canvas, const ScreensWiring& w) {
     // Sibling order is draw order: later screens sit on top and take taps first.
     BuildGameScreen(canvas, w);
-    BuildCounter(canvas, w);
     BuildCallToAction(canvas, w);
     BuildWinScreen(canvas, w);
     BuildFailScreen(canvas, w);
+    // The counter and what flies into it stay above the win and fail screens.
+    BuildCounter(canvas, w);
     BuildGreetings(canvas, w);
     BuildLoading(canvas, w);
     BuildPauseScreen(canvas);

@@ -24,6 +24,8 @@ public:
     GameState GetCurrentGameState() const { return _currentGameState; }
     int GetZoningIndex();
     void SetMultiplier(int mult, Vector3 pos);
+    // What the last brick reported: the win pays with it (0 before any brick).
+    int EndingMultiplier() const { return _endingMultiplier; }
 
     // The win reward: bonus diamonds and analytics score, in single precision.
     struct Reward {

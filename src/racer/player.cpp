@@ -84,6 +84,11 @@ void Player::CheckWin() {
         GameManager::Instance->Win();
         CameraManager::Instance->ShowConfettis();
         _dead = true;
+        // Held where it stopped: the run-out climbs, and a free wheel would roll back down
+        // through the bricks it has just lit while the win is on screen.
+        Wheel->SetVelocity({0, 0, 0});
+        Wheel->SetAngularVelocity({0, 0, 0});
+        Wheel->SetKinematic(true);
     }
 }
 

@@ -37,7 +37,7 @@ void CameraManager::CamFollow() {
     if (float d = (f.x + XOffset) - c.x; d != _offset) p.x = c.x + (d - _offset) * h * _followSpeed;
     if (float d = (f.y + _yOffset) - c.y; d != _offsetY) p.y = c.y + (d - _offsetY) * h * _followSpeedVertical;
     if (FollowZ)
-        if (float d = f.z - c.z; d != _offsetZ) p.z = c.z + (d - _offsetZ) * h * _followSpeed;
+        if (float d = f.z * FollowZShare - c.z; d != _offsetZ) p.z = c.z + (d - _offsetZ) * h * _followSpeed;
     if (p != c) cam.SetPosition(p);
     const Vector3 e = cam.LocalEulerAngles();
     if (e.x != _targetAngle) cam.SetLocalEulerAngles({e.x + (_targetAngle - e.x) * h, e.y, e.z});

@@ -11,6 +11,9 @@ public:
     // Scene settings
     Ref<Camera> CameraActor;
     bool FollowZ = false;
+    // The share of the focus's sideways move the camera follows: under 1 the track stays
+    // square in the frame while the wheel still moves across it.
+    float FollowZShare = 1;
     float YOffsetEnding = 0;
     float XOffset = 0;
     float FollowSpeedGame = 0;

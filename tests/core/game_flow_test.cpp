@@ -268,8 +268,13 @@ TEST_F(GameFlowTest, DeveloperReloadOnlyInDevelopmentBuilds) {
 }
 
 TEST_F(GameFlowTest, RunStartedFromALevelScenePlaysItWithoutLoadingAnother) {
-    // Saved 17 maps to scene 7 in the loop: the texts must still show the scene being played.
-    for (std::optional<int> saved : {std::optional<int>{}, std::optional<int>{3}, std::optional<int>{17}}) {
+    // A saved level past the last scene whose turn in the loop is scene 7: the texts must still
+    // show the scene being played, not that saved level.
+    const int scenes = SceneManager::SceneCountInBuildSettings();
+    ASSERT_LE(managers_settings::LoopScenesOffset, 7);
+    ASSERT_LT(7, scenes);
+    const int loopedToSeven = scenes + 7 - managers_settings::LoopScenesOffset;
+    for (std::optional<int> saved : {std::optional<int>{}, std::optional<int>{3}, std::optional<int>{loopedToSeven}}) {
         SetUp();
         if (saved) PlayerPrefs::SetInt("Level", *saved);
         LogCapture log;

@@ -151,9 +151,8 @@ TEST_P(WinCheckTest, AtTheGoalTheWinComesOnceSlowEnough) {
     Racer().Update();
     EXPECT_EQ(State(), wins ? GameState::Win : GameState::Play);
     if (!wins) return;
-    Wheel().SetVelocity({3, 0, 0});
-    Racer().Update();
-    EXPECT_EQ(Wheel().Velocity().x, 3) << "after a win the wheel keeps its speed";
+    EXPECT_TRUE(Wheel().IsKinematic()) << "the winner's wheel is held where it stopped";
+    EXPECT_EQ(Wheel().Velocity(), Vector3(0, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WinCheckTest,
@@ -175,6 +174,32 @@ TEST_F(PlayerStateTest, RollingIntoTheGoalWinsWhenTheWheelHasSlowed) {
     RunFor(4);
     EXPECT_EQ(State(), GameState::Win);
     EXPECT_TRUE(Visible("ScreenWin"));
+}
+
+TEST_F(PlayerStateTest, AfterTheWinTheWheelStaysWhereItStoppedOnAClimbingRunOut) {
+    // A run-out climbing at 22 degrees just past the goal, as on the real levels.
+    extras = [](Transform& level) {
+        TriggerZone("Goal", "TriggerGoal", level, {12, 3, 0}, {1, 8, 12});
+        GameObject& ramp = GameObject::Create("RunOut", &level);
+        ramp.tag = "MainGround";
+        ramp.layer = GroundLayer;
+        ramp.transform().SetPosition({40, 9.2f, 0});
+        ramp.transform().SetLocalEulerAngles({0, 0, 22});
+        ramp.AddComponent<BoxCollider>().size = {50, 1, 20};
+    };
+    // First place with a field behind: past the goal the wheel is pushed, not braked.
+    FullField();
+    BootRace();
+    StartRace();
+    Wheel().SetVelocity({12, 0, 0});
+    for (int i = 0; i < 900 && State() != GameState::Win; ++i) Frames(1);
+    ASSERT_EQ(State(), GameState::Win);
+    const float stopped = Wheel().transform().Position().x;
+    EXPECT_GT(stopped, 16) << "the wheel climbed the run-out before it stopped";
+    for (int i = 0; i < 10; ++i) {
+        RunFor(0.5f);
+        EXPECT_NEAR(Wheel().transform().Position().x, stopped, 1.0f) << "after " << (i + 1) * 0.5f << " s on the win screen";
+    }
 }
 
 struct CrownCase {

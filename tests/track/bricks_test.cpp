@@ -1,6 +1,8 @@
 // The brick wall of the winner: columns read from the picture, one brick every 0.02 s along
 // the manager's local x, multipliers reported by the player's racer only.
 #include "core/game_manager.h"
+#include "platform/render/particle_system.h"
+#include "track/brick_burst.h"
 #include "support/race_scene.h"
 
 namespace {
@@ -104,6 +106,43 @@ TEST_F(BricksTest, OnlyThePlayersRacerLightsABrick) {
     ASSERT_FALSE(reported.empty());
     for (int m : reported) EXPECT_EQ(m, 4) << "brick x3 pays four";
     EXPECT_EQ(SlabColour(*built[2]), Color(1, 1, 1, 1));
+}
+
+TEST_F(BricksTest, TheEnteredBrickFlashesThenBurstsIntoChunksOfItsColour) {
+    BootRace();
+    StartRace();
+    Wall().DisplayEnding();
+    Frames(10, 0.02f);
+    const auto built = Bricks();
+    ASSERT_EQ(built.size(), 8u);
+    // Brick 2 gets the real brick's burst: a wall, a label and a chunk effect of its own.
+    GameObject& brick = *built[2];
+    const Color colour = SlabColour(brick);
+    GameObject& wallPart = GameObject::Create("Wall", &brick.transform());
+    GameObject& label = GameObject::Create("LabelRow", &brick.transform());
+    GameObject& chunks = GameObject::Create("Chunks", &brick.transform());
+    auto& fx = chunks.AddComponent<ParticleSystem>();
+    fx.burstCount = 12;
+    fx.looping = false;
+    chunks.SetActive(false);
+    auto& burst = brick.AddComponent<BrickBurst>();
+    burst.Wall = wallPart;
+    burst.Label = label;
+    burst.Chunks = fx;
+
+    Place("Blue", {wallAt.x + 8, racer_settings::WheelRadius, -1});
+    Frames(1, 0.02f);
+    EXPECT_TRUE(burst.Burst());
+    EXPECT_EQ(SlabColour(brick), Color(1, 1, 1, 1)) << "it lights first";
+    EXPECT_TRUE(wallPart.ActiveSelf()) << "the flash shows before the wall goes";
+    Frames(5, 0.02f);
+    EXPECT_FALSE(wallPart.ActiveSelf());
+    EXPECT_FALSE(label.ActiveSelf());
+    ASSERT_TRUE(chunks.ActiveSelf());
+    EXPECT_GT(fx.ParticleCount(), 0);
+    ASSERT_FALSE(fx.palette.empty());
+    EXPECT_EQ(fx.palette.front(), colour) << "chunks of the brick's own colour";
+    EXPECT_NEAR(chunks.transform().Position().z, -1, 0.8f) << "from where the wheel went in";
 }
 
 TEST_F(BricksTest, TheTutorialBuildsNoWallButStillThrowsConfetti) {

@@ -11,7 +11,9 @@
 #include "platform/render/gl_sprite_painter.h"
 #include "platform/render/gl_ui_batch.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label_placement.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -32,6 +34,7 @@ int LabelBakeSize(float pixels) {
 // Sizes in canvas units of pictures that have no rect (world labels).
 Vector2 WorldPictureSize(const Image& image) {
     if (image.sprite.path == "arrow") return {34, 24};
+    if (image.sprite.path == "marker") return {84, 70};
     if (image.sprite.HasSize()) return Vector2(36 * image.sprite.Aspect(), 36);
     return {40, 40};
 }
@@ -70,8 +73,8 @@ void GlInterfaceRenderer::BuildOnce(const Camera* camera) {
     _graphics.clear();
     _tints.clear();
     Canvas::ActiveCanvases(_canvases);
-    for (const Canvas* c : _canvases) CollectCanvas(c->gameObject(), true, c);
-    for (const auto& [g, canvas] : _graphics) DrawGraphic(*g, *canvas);
+    for (const Canvas* c : _canvases) CollectCanvas(c->gameObject(), true, c, 1);
+    for (const CanvasGraphic& g : _graphics) DrawGraphic(*g.graphic, *g.canvas, g.alpha);
 }
 
 void GlInterfaceRenderer::CollectWorld(GameObject& g) {
@@ -84,21 +87,25 @@ void GlInterfaceRenderer::CollectWorld(GameObject& g) {
     for (Transform* child : g.transform().Children()) CollectWorld(child->gameObject());
 }
 
-void GlInterfaceRenderer::CollectCanvas(GameObject& g, bool isRoot, const Canvas* canvas) {
+void GlInterfaceRenderer::CollectCanvas(GameObject& g, bool isRoot, const Canvas* canvas, float alpha) {
     // The same walk as Canvas::GraphicsInDrawOrder, without a list per canvas per frame.
     if (!g.ActiveSelf()) return;
     if (!isRoot)
         for (const auto& c : g.Components())
             if (c->IsAlive() && dynamic_cast<const Canvas*>(c.get())) return;
+    for (const auto& c : g.Components())
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->IsAlive() && group->Enabled())
+            alpha *= Math::Clamp01(group->alpha);
+    if (alpha <= 0) return;  // nothing below can show
     for (const auto& c : g.Components()) {
         if (!c->IsAlive()) continue;
         if (const auto* gr = dynamic_cast<const Graphic*>(c.get())) {
-            if (gr->Enabled()) _graphics.emplace_back(gr, canvas);
+            if (gr->Enabled()) _graphics.push_back({gr, canvas, alpha});
         } else if (const auto* s = dynamic_cast<const Selectable*>(c.get())) {
             if (const Graphic* target = s->targetGraphic.Get()) _tints.push_back({target, s->TintColor()});
         }
     }
-    for (Transform* child : g.transform().Children()) CollectCanvas(child->gameObject(), false, canvas);
+    for (Transform* child : g.transform().Children()) CollectCanvas(child->gameObject(), false, canvas, alpha);
 }
 
 Color GlInterfaceRenderer::TintOf(const Graphic& g) const {
@@ -131,11 +138,12 @@ void GlInterfaceRenderer::DrawImage(const Image& image, const Rect& shape, const
     _batch.AddRoundedRect(shape, visible, radius, color);
 }
 
-void GlInterfaceRenderer::DrawGraphic(const Graphic& g, const Canvas& canvas) {
+void GlInterfaceRenderer::DrawGraphic(const Graphic& g, const Canvas& canvas, float alpha) {
     const RectTransform* rt = g.rectTransform();
     if (!rt) return;
     const float scale = canvas.Scale();
-    const Color color = Mul(g.color, TintOf(g));
+    Color color = Mul(g.color, TintOf(g));
+    color.a *= alpha;
     if (color.a <= 0) return;  // its effect fades with it
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
         DrawImage(*image, Scaled(image->DrawRect(), scale), Scaled(image->FilledRect(), scale), image->cornerRadius * scale,
@@ -160,73 +168,168 @@ Vector2 GlInterfaceRenderer::LabelSize(const Graphic& g, float scale) {
 
 void GlInterfaceRenderer::DrawWorldLabels(const Camera& camera) {
     _groups.clear();
+    _rows.clear();
+    _placed.clear();
     // Siblings under one object (a name tag's rows) stack into one label.
     for (size_t i = 0; i < _labels.size();) {
         size_t j = i + 1;
         while (j < _labels.size() && _labels[j].parent == _labels[i].parent && _labels[i].parent) ++j;
         const Vector3 screen = camera.WorldToScreenPoint(_labels[i].graphic->transform().Position());
-        if (screen.z > 0) _groups.push_back({i, j, screen});
+        if (screen.z > 0) {
+            LabelGroup group{i, j, screen};
+            if (const GameObject* owner = _labels[i].parent) group.placement = owner->GetComponent<LabelPlacement>();
+            _groups.push_back(group);
+        }
         i = j;
     }
     // Far ones first, so a near tag covers a far one.
     std::sort(_groups.begin(), _groups.end(), [](const LabelGroup& a, const LabelGroup& b) { return a.screen.z > b.screen.z; });
 
     const float canvasScale = std::min(_screenW / 1080.0f, _screenH / 1920.0f);
-    for (const LabelGroup& group : _groups) {
-        float s = std::clamp(labelReferenceDistance / group.screen.z, labelMinScale, labelMaxScale) * canvasScale;
-        // The smallest row stays readable.
-        for (size_t i = group.begin; i < group.end; ++i)
-            if (const auto* t = dynamic_cast<const Text*>(_labels[i].graphic); t && t->fontSize > 0)
-                s = std::max(s, labelMinPixels / static_cast<float>(t->fontSize));
-        // One row per child in order; a flag sits at the start of the last text row before it.
-        _rows.clear();
-        int lastText = -1;
-        for (size_t i = group.begin; i < group.end; ++i) {
-            const Graphic& g = *_labels[i].graphic;
-            const auto* image = dynamic_cast<const Image*>(&g);
-            if (image && lastText >= 0 && image->sprite.path.rfind("flag_", 0) == 0) {
-                _rows[static_cast<size_t>(lastText)].flag = image;
-                continue;
-            }
-            const Vector2 size = LabelSize(g, s);
-            if (size.y <= 0) continue;
-            if (dynamic_cast<const Text*>(&g)) lastText = static_cast<int>(_rows.size());
-            _rows.push_back({&g, nullptr, size});
+    for (LabelGroup& group : _groups) LayOutGroup(group, canvasScale);
+    PlaceLabels();
+    for (const LabelGroup& group : _groups)
+        if (group.shown) DrawGroup(group);
+}
+
+void GlInterfaceRenderer::LayOutGroup(LabelGroup& group, float canvasScale) {
+    float s = std::clamp(labelReferenceDistance / group.screen.z, labelMinScale, labelMaxScale) * canvasScale;
+    // The smallest row stays readable.
+    for (size_t i = group.begin; i < group.end; ++i)
+        if (const auto* t = dynamic_cast<const Text*>(_labels[i].graphic); t && t->fontSize > 0)
+            s = std::max(s, labelMinPixels / static_cast<float>(t->fontSize));
+    group.scale = s;
+    // One row per child in order; a flag sits at the start of the last text row before it.
+    group.rowBegin = _rows.size();
+    int lastText = -1;
+    for (size_t i = group.begin; i < group.end; ++i) {
+        const Graphic& g = *_labels[i].graphic;
+        const auto* image = dynamic_cast<const Image*>(&g);
+        if (image && lastText >= 0 && image->sprite.path.rfind("flag_", 0) == 0) {
+            _rows[static_cast<size_t>(lastText)].flag = image;
+            continue;
         }
-        float height = 0, width = 0;
-        for (LabelRow& row : _rows) {
-            if (row.flag) {
-                const Vector2 flag = LabelSize(*row.flag, s);
-                row.size.x += flag.x + flag.y * 0.3f;
-                row.size.y = std::max(row.size.y, flag.y);
-            }
-            height += row.size.y;
-            width = std::max(width, row.size.x);
+        const Vector2 size = LabelSize(g, s);
+        if (size.y <= 0) continue;
+        if (dynamic_cast<const Text*>(&g)) lastText = static_cast<int>(_rows.size());
+        _rows.push_back({&g, nullptr, size});
+    }
+    group.rowEnd = _rows.size();
+    float height = 0, width = 0;
+    for (size_t r = group.rowBegin; r < group.rowEnd; ++r) {
+        LabelRow& row = _rows[r];
+        if (row.flag) {
+            const Vector2 flag = LabelSize(*row.flag, s);
+            row.size.x += flag.x + flag.y * 0.3f;
+            row.size.y = std::max(row.size.y, flag.y);
         }
-        if (height <= 0) continue;
-        // The stack stands on its point, first row on top.
-        const float x = group.screen.x, bottom = group.screen.y;
-        if (x + width * 0.5f < 0 || x - width * 0.5f > _screenW || bottom > _screenH || bottom + height < 0) continue;
-        float top = bottom + height;
-        for (const LabelRow& row : _rows) {
-            Rect r{x - row.size.x * 0.5f, top - row.size.y, row.size.x, row.size.y};
-            top -= row.size.y;
-            if (row.flag) {
-                const Vector2 flag = LabelSize(*row.flag, s);
-                const Rect f{r.x, r.y + (r.height - flag.y) * 0.5f, flag.x, flag.y};
-                DrawImage(*row.flag, f, f, row.flag->cornerRadius * s, row.flag->color);
-                r.x += flag.x + flag.y * 0.3f;
-                r.width -= flag.x + flag.y * 0.3f;
+        height += row.size.y;
+        width = std::max(width, row.size.x);
+    }
+    // The stack stands on its point, first row on top.
+    group.rect = {group.screen.x - width * 0.5f, group.screen.y, width, height};
+    const float x = group.screen.x, bottom = group.screen.y;
+    group.shown = height > 0;
+    // Off screen and not pulled back in: skipped.
+    if (!group.placement || !group.placement->keepOnScreen)
+        if (x + width * 0.5f < 0 || x - width * 0.5f > _screenW || bottom > _screenH || bottom + height < 0) group.shown = false;
+}
+
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+Rect InsideScreen(Rect r, float w, float h) {
+    // A little air at the edges; a label wider or taller than that keeps its left or bottom edge on it.
+    const float m = std::floor(w * 0.01f);
+    r.x = std::max(m, std::min(r.x, w - m - r.width));
+    r.y = std::max(m, std::min(r.y, h - m - r.height));
+    return r;
+}
+}  // namespace
+
+void GlInterfaceRenderer::PlaceLabels() {
+    // Placed labels in order: higher priority first, then nearer first.
+    _placingOrder.clear();
+    for (size_t i = 0; i < _groups.size(); ++i)
+        if (_groups[i].shown && _groups[i].placement) _placingOrder.push_back(i);
+    std::stable_sort(_placingOrder.begin(), _placingOrder.end(), [this](size_t a, size_t b) {
+        const LabelGroup &ga = _groups[a], &gb = _groups[b];
+        if (ga.placement->priority != gb.placement->priority) return ga.placement->priority > gb.placement->priority;
+        return ga.screen.z < gb.screen.z;
+    });
+    const float gap = std::max(2.0f, _screenH * 0.004f);
+    for (size_t index : _placingOrder) {
+        LabelGroup& g = _groups[index];
+        Rect r = g.rect;
+        if (g.placement->keepOnScreen) r = InsideScreen(r, _screenW, _screenH);
+        auto clash = [&](const Rect& candidate) -> const Rect* {
+            for (const PlacedLabel& p : _placed)
+                if (Overlap(candidate, p.rect)) return &p.rect;
+            return nullptr;
+        };
+        if (g.placement->crowding == LabelPlacement::Crowding::Hide) {
+            g.shown = !clash(r);
+        } else {
+            // Up over whatever it meets; if the top of the screen stops it, down under instead.
+            Rect up = r;
+            bool placed = false;
+            for (size_t tries = 0; tries <= _placed.size(); ++tries) {
+                const Rect* other = clash(up);
+                if (!other) {
+                    placed = true;
+                    break;
+                }
+                up.y = other->y + other->height + gap;
             }
-            if (const auto* image = dynamic_cast<const Image*>(row.main)) {
-                DrawImage(*image, r, r, image->cornerRadius * s, image->color);
-            } else if (const auto* text = dynamic_cast<const Text*>(row.main)) {
-                GlTextPainter::Style style = TextStyle(*text, s, text->color);
-                style.bakeSize = LabelBakeSize(style.pixelSize);
-                style.alignment = TextAlignment::MiddleCenter;
-                style.wrap = false;
-                _text.Draw(text->text, r, style, _batch);
+            if (placed && g.placement->keepOnScreen && up.y + up.height > _screenH) placed = false;
+            if (!placed) {
+                Rect down = r;
+                for (size_t tries = 0; tries <= _placed.size(); ++tries) {
+                    const Rect* other = clash(down);
+                    if (!other) {
+                        placed = true;
+                        break;
+                    }
+                    down.y = other->y - down.height - gap;
+                }
+                if (placed && g.placement->keepOnScreen && down.y < 0) placed = false;
+                up = down;
             }
+            // No room anywhere: left out rather than drawn over another.
+            g.shown = placed;
+            r = up;
+        }
+        if (!g.shown) continue;
+        g.rect = r;
+        _placed.push_back({_labels[g.begin].parent, r});
+    }
+}
+
+void GlInterfaceRenderer::DrawGroup(const LabelGroup& group) {
+    const float s = group.scale;
+    float top = group.rect.y + group.rect.height;
+    const float x = group.rect.x + group.rect.width * 0.5f;
+    for (size_t i = group.rowBegin; i < group.rowEnd; ++i) {
+        const LabelRow& row = _rows[i];
+        Rect r{x - row.size.x * 0.5f, top - row.size.y, row.size.x, row.size.y};
+        top -= row.size.y;
+        if (row.flag) {
+            const Vector2 flag = LabelSize(*row.flag, s);
+            const Rect f{r.x, r.y + (r.height - flag.y) * 0.5f, flag.x, flag.y};
+            DrawImage(*row.flag, f, f, row.flag->cornerRadius * s, row.flag->color);
+            r.x += flag.x + flag.y * 0.3f;
+            r.width -= flag.x + flag.y * 0.3f;
+        }
+        if (const auto* image = dynamic_cast<const Image*>(row.main)) {
+            DrawImage(*image, r, r, image->cornerRadius * s, image->color);
+        } else if (const auto* text = dynamic_cast<const Text*>(row.main)) {
+            GlTextPainter::Style style = TextStyle(*text, s, text->color);
+            style.bakeSize = LabelBakeSize(style.pixelSize);
+            style.alignment = TextAlignment::MiddleCenter;
+            style.wrap = false;
+            _text.Draw(text->text, r, style, _batch);
         }
     }
 }

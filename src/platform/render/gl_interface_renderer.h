@@ -16,6 +16,7 @@ class GlFontAtlas;
 class GlUiBatch;
 class Graphic;
 class Image;
+class LabelPlacement;
 class Text;
 
 class GlInterfaceRenderer {
@@ -33,6 +34,14 @@ public:
     // Rebuilds the batch for the current scene, in Input's screen pixels.
     void Build(const Camera* camera);
 
+    // The world labels that have a placement, as the last frame drew them (pixels, origin
+    // bottom left), with the object holding each label's rows.
+    struct PlacedLabel {
+        const GameObject* owner;
+        Rect rect;
+    };
+    const std::vector<PlacedLabel>& PlacedLabels() const { return _placed; }
+
 private:
     struct Tint {
         const Graphic* graphic;
@@ -45,6 +54,11 @@ private:
     struct LabelGroup {
         size_t begin, end;  // in _labels
         Vector3 screen;
+        size_t rowBegin = 0, rowEnd = 0;  // in _rows
+        float scale = 1;
+        Rect rect;  // the whole stack, pixels
+        const LabelPlacement* placement = nullptr;
+        bool shown = false;
     };
     struct LabelRow {
         const Graphic* main;
@@ -54,9 +68,12 @@ private:
 
     void BuildOnce(const Camera* camera);
     void CollectWorld(GameObject& g);
-    void CollectCanvas(GameObject& g, bool isRoot, const Canvas* canvas);
+    void CollectCanvas(GameObject& g, bool isRoot, const Canvas* canvas, float alpha);
     void DrawWorldLabels(const Camera& camera);
-    void DrawGraphic(const Graphic& g, const Canvas& canvas);
+    void LayOutGroup(LabelGroup& group, float canvasScale);
+    void PlaceLabels();
+    void DrawGroup(const LabelGroup& group);
+    void DrawGraphic(const Graphic& g, const Canvas& canvas, float alpha);
     void DrawImage(const Image& image, const Rect& shape, const Rect& visible, float radius, Color color);
     GlTextPainter::Style TextStyle(const Text& t, float scale, Color color) const;
     Color TintOf(const Graphic& g) const;
@@ -68,8 +85,15 @@ private:
     float _screenW = 0, _screenH = 0;
     std::vector<Label> _labels;
     std::vector<LabelGroup> _groups;
+    std::vector<size_t> _placingOrder;
+    std::vector<PlacedLabel> _placed;
     std::vector<LabelRow> _rows;
-    std::vector<std::pair<const Graphic*, const Canvas*>> _graphics;
+    struct CanvasGraphic {
+        const Graphic* graphic;
+        const Canvas* canvas;
+        float alpha;  // of the groups above it
+    };
+    std::vector<CanvasGraphic> _graphics;
     std::vector<Tint> _tints;
     std::vector<Canvas*> _canvases;
 };

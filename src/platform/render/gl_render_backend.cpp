@@ -63,6 +63,10 @@ GlRenderBackend::GlRenderBackend(const std::string& fontPath)
 
 GlRenderBackend::~GlRenderBackend() { ReleaseTarget(); }
 
+const std::vector<GlInterfaceRenderer::PlacedLabel>& GlRenderBackend::PlacedLabels() const {
+    return _interfaceBuilder->PlacedLabels();
+}
+
 void GlRenderBackend::ReleaseTarget() {
     glDeleteFramebuffers(1, &_fbo);
     glDeleteRenderbuffers(1, &_color);

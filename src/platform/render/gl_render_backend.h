@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/gl_interface_renderer.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_list.h"
 
@@ -51,6 +52,8 @@ public:
     // Whether Draw goes straight to the default framebuffer.
     bool DrawsDirect() const { return _direct; }
     const Stats& LastFrameStats() const { return _stats; }
+    // The placed world labels of the last frame (name tags and the like), in pixels.
+    const std::vector<GlInterfaceRenderer::PlacedLabel>& PlacedLabels() const;
     int Width() const { return _width; }
     int Height() const { return _height; }
 

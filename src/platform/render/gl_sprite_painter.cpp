@@ -37,13 +37,17 @@ int FlagNumber(const std::string& name) {
 }
 }  // namespace
 
-bool GlSpritePainter::Knows(const std::string& name) { return name == "diamond" || name == "arrow" || FlagNumber(name); }
+bool GlSpritePainter::Knows(const std::string& name) {
+    return name == "diamond" || name == "arrow" || name == "marker" || FlagNumber(name);
+}
 
 bool GlSpritePainter::Draw(const std::string& name, const Rect& r, Color tint, GlUiBatch& batch) {
     if (name == "diamond")
         Diamond(r, tint, batch);
     else if (name == "arrow")
         Arrow(r, tint, batch);
+    else if (name == "marker")
+        Marker(r, tint, batch);
     else if (const int n = FlagNumber(name))
         Flag(n, r, tint, batch);
     else
@@ -77,6 +81,19 @@ void GlSpritePainter::Diamond(const Rect& r, Color tint, GlUiBatch& batch) {
 
 void GlSpritePainter::Arrow(const Rect& r, Color tint, GlUiBatch& batch) {
     batch.AddTriangle({r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width * 0.5f, r.y}, tint);
+}
+
+void GlSpritePainter::Marker(const Rect& r, Color tint, GlUiBatch& batch) {
+    // A fat arrow pointing down with a white rim, so it reads over any track or sky.
+    const float rim = std::max(1.5f, r.width * 0.09f);
+    const Color white(1, 1, 1, tint.a);
+    batch.AddTriangle({r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width * 0.5f, r.y}, white);
+    const Rect in{r.x + rim * 1.7f, r.y + rim * 2.2f, r.width - rim * 3.4f, r.height - rim * 3.2f};
+    batch.AddTriangle({in.x, in.y + in.height}, {in.x + in.width, in.y + in.height}, {in.x + in.width * 0.5f, in.y}, tint);
+    // A lighter upper half: a little depth.
+    const Color light = Towards(tint, white, 0.3f);
+    batch.AddTriangle({in.x, in.y + in.height}, {in.x + in.width, in.y + in.height},
+                      {in.x + in.width * 0.5f, in.y + in.height * 0.55f}, light);
 }
 
 void GlSpritePainter::Flag(int number, const Rect& r, Color tint, GlUiBatch& batch) {

@@ -21,5 +21,6 @@ public:
 private:
     static void Diamond(const Rect& r, Color tint, GlUiBatch& batch);
     static void Arrow(const Rect& r, Color tint, GlUiBatch& batch);
+    static void Marker(const Rect& r, Color tint, GlUiBatch& batch);
     static void Flag(int number, const Rect& r, Color tint, GlUiBatch& batch);
 };

@@ -96,6 +96,16 @@ void KilledStoreWithEntries(const fs::path& dir, int count) {
         fs::copy_file(other.Path() / ("prefs.db" + std::string(suffix)), dir / ("prefs.db" + std::string(suffix)));
 }
 
+// Permissions bind root only once it has become someone else (the unprivileged "nobody").
+bool GiveUpRoot() { return setgid(65534) == 0 && setuid(65534) == 0; }
+
+bool CanGiveUpRoot() {
+    const pid_t child = fork();
+    if (child == 0) _exit(GiveUpRoot() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class SqlitePrefsStoreTest : public ::testing::Test {
 protected:
     fs::path File() const { return dir.Path() / "prefs.db"; }
@@ -208,7 +218,7 @@ TEST_F(SqlitePrefsStoreTest, WritesStillHeldBackAtCloseAreNamedInAWarning) {
 }
 
 // A read-only folder holding a valid store: the saved progress is played, nothing is
-// written, and that is said once. Root writes anywhere, so the child gives it up first.
+// written, and that is said once. Root writes anywhere, so the child gives root up first.
 TEST_F(SqlitePrefsStoreTest, ReadOnlyFolderPlaysFromTheSavedProgress) {
     const fs::path data = dir.Path() / "data";
     {
@@ -216,13 +226,14 @@ TEST_F(SqlitePrefsStoreTest, ReadOnlyFolderPlaysFromTheSavedProgress) {
         store.SetInt("Level", 7);
         store.SetInt("Collectibles", 300);
     }
+    if (geteuid() == 0 && !CanGiveUpRoot()) GTEST_SKIP() << "root here cannot become another user";
     const std::string before = ReadBytes(data / "prefs.db");
     fs::permissions(dir.Path(), fs::perms(0755));
     fs::permissions(data / "prefs.db", fs::perms(0444));
     fs::permissions(data, fs::perms(0555));
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            if (geteuid() == 0 && !GiveUpRoot()) {
                 std::fputs("cannot give up root\n", stderr);
                 std::exit(3);
             }
