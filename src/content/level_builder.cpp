@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/game_assets.h"
+#include "content/ghost_prefab.h"
 #include "content/managers_prefab.h"
 #include "content/palette.h"
 #include "content/racer_prefab.h"
@@ -290,8 +291,17 @@ void SlideZones(const LevelData& d, TrackLayout& layout, Transform& parent) {
         zone(-1, layout.goalX + 1000, 0);
         return;
     }
+    // Overlapping zones are one stretch of sliding: build each stretch once, however many
+    // zones a level stacks on it.
+    std::vector<LevelData::Zone> merged = *d.slideZones;
+    std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
+    std::vector<LevelData::Zone> stretches;
+    for (const auto& z : merged) {
+        if (!stretches.empty() && z.from <= stretches.back().to) stretches.back().to = std::max(stretches.back().to, z.to);
+        else stretches.push_back(z);
+    }
     int i = 0;
-    for (auto& z : *d.slideZones) zone(z.from, z.to, i++);
+    for (auto& z : stretches) zone(z.from, z.to, i++);
 }
 
 float Surface(const TrackLayout& layout, float x) {
@@ -461,7 +471,11 @@ void FireCrackerOnShow(GameObject& confetti) {
 
 void Racers(const LevelData& d, const Built& b, Transform& parent) {
     const float y = Surface(*b.layout, StartX) + racer_settings::WheelRadius;
-    BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
+    GameObject& player = BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
+    // Races keep a ghost of the best run; the tutorial, with no field, does not.
+    if (d.bots > 0)
+        for (Transform* child : player.transform().Children())
+            if (child->gameObject().tag == tags::MainPlayerWheel) BuildGhost(parent, child->gameObject());
     GameObject& bots = GameObject::Create("Bots", &parent);
     auto& release = bots.AddComponent<BotsManager>();
     release.Tutorial = d.tutorial;

@@ -1,6 +1,10 @@
 #include "content/managers_prefab.h"
 
 #include "content/game_assets.h"
+#include "content/level_file_watcher.h"
+#include "content/ui_factory.h"
+#include "platform/engine/application.h"
+#include "platform/ui/text.h"
 #include "content/screens.h"
 #include "core/collectibles_manager.h"
 #include "core/dont_destroy_on_load.h"
@@ -66,6 +70,13 @@ Prefab ManagersPrefab() {
         auto& ranking = canvasObject.AddComponent<UIRanking>();
         auto& greetings = canvasObject.AddComponent<GreetingsManager>();
         BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings, effects, sound, haptics});
+        if (Application::isDevelopmentBuild() || Application::isEditor()) {
+            auto& watcher = GameObject::Create("LevelFileWatcher", &root.transform()).AddComponent<LevelFileWatcher>();
+            Text& error = ui_factory::Label("LevelFileError", canvasObject.transform(),
+                                            {{0, 1}, {1, 1}, {0, -150}, {-40, 70}, {0.5f, 1}}, "", 30, Color(1, 0.35f, 0.3f, 1));
+            error.effect = TextEffect::Outline;
+            watcher.ErrorText = error;
+        }
 
         GameObject& events = GameObject::Create("EventSystem", &root.transform());
         events.AddComponent<EventSystem>();

@@ -2,6 +2,7 @@
 
 #include "content/game_assets.h"
 #include "content/palette.h"
+#include "content/ghost_prefab.h"
 #include "content/pause_screen.h"
 #include "content/ui_factory.h"
 #include "core/collectibles_manager.h"
@@ -218,7 +219,7 @@ void BuildSettings(Transform& canvas, const ScreensWiring& w) {
     PushButton("SettingsButton", settings.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}}, "\u2699",
                palette::Soft, Call(manager, &SettingsManager::OpenCloseSettings), 90)
         .GetComponent<Image>()->color = Color(1, 1, 1, 0.85f);
-    Image& panel = Panel("SettingsPanel", settings.transform(), {{0, 1}, {0, 1}, {60, -420}, {340, 170}, {0, 1}},
+    Image& panel = Panel("SettingsPanel", settings.transform(), {{0, 1}, {0, 1}, {60, -420}, {505, 170}, {0, 1}},
                          Color(0.05f, 0.07f, 0.15f, 0.6f), 40);
     auto& view = settings.AddComponent<AnimatorStateView>();
     view.Anim = anim;
@@ -234,6 +235,7 @@ void BuildSettings(Transform& canvas, const ScreensWiring& w) {
                               palette::Soft, Call(w.haptics, &HapticManager::SwitchVibe));
     w.haptics.VibeOnIcon = Label("VibeOnIcon", vibe.transform(), Fill(), "\u2248", 80, palette::Ink).gameObject();
     w.haptics.VibeOffIcon = Label("VibeOffIcon", vibe.transform(), Fill(), "\u2715", 80, palette::Warn).gameObject();
+    BuildGhostSwitch(panel.transform());
     w.ui.ScreenSettings = settings;
 }
 

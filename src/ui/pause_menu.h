@@ -17,6 +17,9 @@ public:
     static inline Event<bool> PausedChanged;
 
     PauseMenu() { runsWhilePaused = true; }
+    ~PauseMenu() override {
+        if (_instance == this) _instance = nullptr;
+    }
     // Pauses if a race is on; false when there is nothing to pause.
     bool Pause();
     void Resume();

@@ -4,6 +4,7 @@
 
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
+#include "field/ghost.h"
 #include "field/ui_ranking.h"
 #include "racer/player.h"
 #include "core/tags.h"
@@ -71,6 +72,12 @@ void TraceWriter::Subscribe() {
         [this](int v) { Write({{"kind", "bonus_arrived"}, {"value", v}}); });
     _soundListener =
         SoundManager::Played.AddListener([this](const std::string& name) { Write({{"kind", "sound"}, {"name", name}}); });
+    _ghostLoadedListener = Ghost::Loaded.AddListener([this](int level, double seconds) {
+        Write({{"kind", "ghost"}, {"level", level}, {"loaded", true}, {"seconds", seconds}});
+    });
+    _ghostSavedListener = Ghost::Saved.AddListener([this](int level, double seconds) {
+        Write({{"kind", "ghost"}, {"level", level}, {"saved", true}, {"seconds", seconds}});
+    });
     _pauseListener = PauseMenu::PausedChanged.AddListener([this](bool paused) { Write({{"kind", "pause"}, {"paused", paused}}); });
     _purchaseListener = ShopItem::Purchased.AddListener([this](const std::string& item, int price, bool ok) {
         Write({{"kind", "purchase"}, {"item", item}, {"price", price}, {"ok", ok}});
@@ -101,6 +108,8 @@ void TraceWriter::Unsubscribe() {
     SoundManager::Played.RemoveListener(_soundListener);
     ShopItem::Purchased.RemoveListener(_purchaseListener);
     PauseMenu::PausedChanged.RemoveListener(_pauseListener);
+    Ghost::Loaded.RemoveListener(_ghostLoadedListener);
+    Ghost::Saved.RemoveListener(_ghostSavedListener);
 }
 
 namespace {

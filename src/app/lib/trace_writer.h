@@ -37,4 +37,5 @@ private:
     int _prefsListener = 0, _logListener = 0, _sceneListener = 0, _analyticsListener = 0, _hapticsListener = 0;
     int _rankingListener = 0, _multiplierListener = 0, _bonusListener = 0, _bonusArrivedListener = 0;
     int _soundListener = 0, _purchaseListener = 0, _pauseListener = 0;
+    int _ghostLoadedListener = 0, _ghostSavedListener = 0;
 };

@@ -1,0 +1,79 @@
+#include "field/ghost_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+constexpr size_t MaxSamples = GhostRun::SamplesPerSecond * 60 * 30;  // half an hour of race
+constexpr int MaxPlace = 6;
+
+double Rounded(double v) { return std::round(v * 100) / 100; }
+}  // namespace
+
+bool GhostRun::BetterThan(const GhostRun& other) const {
+    if (place != other.place) return place < other.place;
+    return seconds < other.seconds;
+}
+
+Vector3 GhostRun::At(double t) const {
+    if (path.empty()) return Vector3(0);
+    const double at = std::max(0.0, t) * SamplesPerSecond;
+    const size_t i = static_cast<size_t>(at);
+    if (i + 1 >= path.size()) return path.back();
+    const float f = static_cast<float>(at - static_cast<double>(i));
+    return path[i] + (path[i + 1] - path[i]) * f;
+}
+
+std::string GhostRun::ToText() const {
+    json points = json::array();
+    for (const Vector3& p : path) points.push_back({Rounded(p.x), Rounded(p.y), Rounded(p.z)});
+    json j = {{"format", Format}, {"version", 1},       {"level", level},
+              {"place", place},   {"seconds", seconds}, {"samples_per_second", SamplesPerSecond},
+              {"path", points}};
+    return j.dump() + "\n";
+}
+
+GhostRun GhostRun::Parse(const std::string& text, int expectedLevel) {
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) throw std::runtime_error("not a whole JSON object (damaged or cut off)");
+    if (!j.is_object() || j.value("format", "") != Format) throw std::runtime_error("format: expected \"downroll-ghost\"");
+    if (j.value("version", 0) != 1) throw std::runtime_error("version: expected 1");
+    if (j.value("samples_per_second", 0) != SamplesPerSecond)
+        throw std::runtime_error("samples_per_second: expected " + std::to_string(SamplesPerSecond));
+    GhostRun g;
+    const json& level = j.contains("level") ? j["level"] : json();
+    if (!level.is_number_integer() || level.get<int>() != expectedLevel)
+        throw std::runtime_error("level: expected " + std::to_string(expectedLevel));
+    g.level = expectedLevel;
+    const json& place = j.contains("place") ? j["place"] : json();
+    if (!place.is_number_integer() || place.get<int>() < 1 || place.get<int>() > MaxPlace)
+        throw std::runtime_error("place: expected 1 to " + std::to_string(MaxPlace));
+    g.place = place.get<int>();
+    const json& seconds = j.contains("seconds") ? j["seconds"] : json();
+    if (!seconds.is_number() || !(seconds.get<double>() > 0 && seconds.get<double>() < 3600))
+        throw std::runtime_error("seconds: expected a time above 0");
+    g.seconds = seconds.get<double>();
+    const json& path = j.contains("path") ? j["path"] : json();
+    if (!path.is_array() || path.size() < 2 || path.size() > MaxSamples)
+        throw std::runtime_error("path: expected 2 to " + std::to_string(MaxSamples) + " points");
+    g.path.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const json& p = path[i];
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+            throw std::runtime_error("path[" + std::to_string(i) + "]: expected [x, y, z]");
+        const Vector3 v(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            throw std::runtime_error("path[" + std::to_string(i) + "]: expected finite numbers");
+        g.path.push_back(v);
+    }
+    return g;
+}
+
+std::string GhostRun::FileName(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%02d.json", level);
+    return name;
+}
