@@ -290,8 +290,17 @@ void SlideZones(const LevelData& d, TrackLayout& layout, Transform& parent) {
         zone(-1, layout.goalX + 1000, 0);
         return;
     }
+    // Overlapping zones are one stretch of sliding: build each stretch once, however many
+    // zones a level stacks on it.
+    std::vector<LevelData::Zone> merged = *d.slideZones;
+    std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
+    std::vector<LevelData::Zone> stretches;
+    for (const auto& z : merged) {
+        if (!stretches.empty() && z.from <= stretches.back().to) stretches.back().to = std::max(stretches.back().to, z.to);
+        else stretches.push_back(z);
+    }
     int i = 0;
-    for (auto& z : *d.slideZones) zone(z.from, z.to, i++);
+    for (auto& z : stretches) zone(z.from, z.to, i++);
 }
 
 float Surface(const TrackLayout& layout, float x) {
