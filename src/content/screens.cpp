@@ -290,7 +290,9 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     Text& callout = Label("MultiplierCallout", dim.transform(), Top(470, {1000, 220}), "", 200, palette::BotYellow);
     callout.transform().SetSiblingIndex(2);
     callout.raycastTarget = false;
-    callout.gameObject().AddComponent<MultiplierCallout>().Label = callout;
+    auto& news = callout.gameObject().AddComponent<MultiplierCallout>();
+    news.Label = callout;
+    news.WinColour = palette::BotYellow;
     PushButton(names::NextButton, card, Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.
