@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/render/texture.h"
+
 namespace {
 std::unique_ptr<GameAssets>& Slot() {
     static std::unique_ptr<GameAssets> a;
@@ -54,59 +56,96 @@ std::vector<LevelData> LoadCampaign(const std::string& levelsDir) {
     const std::string path = levelsDir + "/campaign.json";
     std::ifstream in(path);
     if (!in) throw AssetError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> files = ParseCampaign(text.str(), path);
+    std::vector<LevelData> levels;
+    std::set<std::string> pictures;
+    for (const std::string& file : files) {
+        try {
+            levels.push_back(LoadLevel(levelsDir + "/" + file));
+        } catch (const LevelError& e) {
+            throw AssetError(e.what());
+        }
+        const LevelData& level = levels.back();
+        if (level.picture.empty() || !pictures.insert(level.picture).second) continue;
+        // A picture that is missing or broken is found now, not when its level loads.
+        const std::string picture = levelsDir + "/../pictures/" + level.picture;
+        std::string problem;
+        try {
+            const auto t = Texture::Load(picture);
+            if (t->Width() > MaxPictureSide || t->Height() > MaxPictureSide)
+                problem = "at most " + std::to_string(MaxPictureSide) + " pixels a side";
+        } catch (const std::exception&) {
+            problem = "a picture in assets/pictures/ (a PNG that exists and can be read)";
+        }
+        if (!problem.empty()) throw AssetError(level.file + ": $.picture: expected " + problem + ", got \"" + level.picture + "\"");
+    }
+    return levels;
+}
+
+std::vector<std::string> ParseCampaign(const std::string& text, const std::string& path) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
+        j = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
         throw AssetError(path + ": not valid JSON (" + e.what() + ")");
     }
     if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty() || j.size() != 1)
         throw AssetError(path + ": $: expected {\"levels\": [\"level_01.json\", ...]}");
-    std::vector<LevelData> levels;
+    if (j["levels"].size() > MaxCampaignLevels)
+        throw AssetError(path + ": $.levels: expected at most " + std::to_string(MaxCampaignLevels) + " levels");
+    std::vector<std::string> files;
     for (size_t i = 0; i < j["levels"].size(); ++i) {
         const auto& name = j["levels"][i];
         const std::string where = path + ": $.levels[" + std::to_string(i) + "]";
         if (!name.is_string()) throw AssetError(where + ": expected a file name");
         const std::string file = name.get<std::string>();
         // Level files live in this folder; a name is never a path elsewhere.
-        if (file.empty() || file.find('/') != std::string::npos || file[0] == '.')
-            throw AssetError(where + ": expected a file name in " + levelsDir);
-        try {
-            levels.push_back(LoadLevel(levelsDir + "/" + file));
-        } catch (const LevelError& e) {
-            throw AssetError(e.what());
-        }
+        if (file.empty() || file.size() > 100 || file.find('/') != std::string::npos || file[0] == '.' ||
+            file.find('\0') != std::string::npos)
+            throw AssetError(where + ": expected a file name in the levels folder");
+        files.push_back(file);
     }
-    return levels;
+    return files;
 }
 
 void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into) {
     std::ifstream in(path);
     if (!in) throw AssetError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    ParseTuningDefaults(text.str(), path, into);
+}
+
+void ParseTuningDefaults(const std::string& text, const std::string& path, DebugVariablesSO& into) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
+        j = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
         throw AssetError(path + ": not valid JSON (" + e.what() + ")");
     }
     if (!j.is_object()) throw AssetError(path + ": expected an object of tuning defaults");
-    std::set<std::string> seen;
+    // Checked whole before any is set: a file refused half-way leaves the record as it was.
+    std::map<std::string, float> read;
     for (auto& [key, value] : j.items()) {
-        if (!value.is_number()) throw AssetError(path + ": key '" + key + "': expected a number");
-        if (!into.SetDefault(key, value.get<float>()))
-            throw AssetError(path + ": key '" + key + "': not a tuning default (expected e.g. DEBUG_MaxSpeedDefault)");
-        seen.insert(key);
+        const std::string shown = key.size() <= 40 ? key : key.substr(0, 40) + "...";
+        if (!value.is_number()) throw AssetError(path + ": key '" + shown + "': expected a number");
+        const Tunable* t = nullptr;
+        for (const Tunable& each : DebugVariablesSO::Tunables)
+            if (key == std::string(each.key) + "Default") t = &each;
+        if (!t) throw AssetError(path + ": key '" + shown + "': not a tuning default (expected e.g. DEBUG_MaxSpeedDefault)");
+        // A default the developer panel's slider cannot reach is a typo, not a choice; the
+        // range is checked in double, so a value past float range never becomes one.
+        const double v = value.get<double>();
+        if (!(v >= t->min && v <= t->max))
+            throw AssetError(path + ": key '" + shown + "': " + value.dump() + " is outside " + Number(t->min) + ".." +
+                             Number(t->max));
+        read[key] = static_cast<float>(v);
     }
     for (const char* k : DebugVariablesSO::Keys) {
         const std::string name = std::string(k) + "Default";
-        if (!seen.count(name)) throw AssetError(path + ": key '" + name + "': missing");
+        if (!read.count(name)) throw AssetError(path + ": key '" + name + "': missing");
     }
-    // A default the developer panel's slider cannot reach is a typo, not a choice.
-    for (const Tunable& t : DebugVariablesSO::Tunables) {
-        float v = 0;
-        into.TryGetDefault(t.key, v);
-        if (!(v >= t.min && v <= t.max))
-            throw AssetError(path + ": key '" + t.key + "Default': " + j[std::string(t.key) + "Default"].dump() +
-                             " is outside " + Number(t.min) + ".." + Number(t.max));
-    }
+    for (auto& [key, v] : read) into.SetDefault(key, v);
 }

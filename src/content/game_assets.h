@@ -37,8 +37,17 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads assets/levels/campaign.json and every level it names, checking each.
-std::vector<LevelData> LoadCampaign(const std::string& levelsDir);
+// Bounds on the authored files beyond the level files' own (docs/levels.md, docs/tuning.md).
+constexpr size_t MaxCampaignLevels = 1000;
+constexpr int MaxPictureSide = 4096;
 
-// Reads assets/tuning.json: all thirteen defaults by their default names, numbers only.
+// Reads assets/levels/campaign.json and every level it names, checking each and its picture.
+std::vector<LevelData> LoadCampaign(const std::string& levelsDir);
+// The level file names a campaign list holds; `path` is named in every error.
+std::vector<std::string> ParseCampaign(const std::string& text, const std::string& path);
+
+// Reads assets/tuning.json: all thirteen defaults by their default names, each within its
+// slider's range.
+// A refused file leaves `into` as it was.
 void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into);
+void ParseTuningDefaults(const std::string& text, const std::string& path, DebugVariablesSO& into);

@@ -74,6 +74,32 @@ struct LevelData {
     std::pair<float, float> WidthAt(float x) const;
 };
 
+// The largest level the game builds in reasonable time and memory. The checker holds every
+// level file to these (docs/levels.md lists them), so whatever it accepts can be built.
+namespace level_limits {
+constexpr size_t MaxTrackEntries = 200;  // entries of "track"
+constexpr size_t MaxSegments = 1000;     // plain segments, a set piece counted by its parts
+constexpr float MaxSegmentLength = 2000;
+constexpr float MaxTrackLength = 10000;  // all segments together
+constexpr float MaxDrop = 500;           // |drop| of one slope or gap (negative drops climb)
+constexpr float MaxHeight = 5000;        // how far the track may wander above or below its start
+constexpr float MaxRise = 30;
+constexpr float MaxHalfWidth = 30;
+constexpr float MaxRunOut = 1000;
+constexpr size_t MaxBoosts = 500;
+constexpr float MaxForce = 100;
+constexpr size_t MaxDiamonds = 2000;  // single ones and those of lines together
+constexpr float MaxRespawn = 600;
+constexpr size_t MaxZones = 50;   // of each kind
+constexpr size_t MaxScenery = 500;
+constexpr float MaxSceneryOffset = 200;  // |z| of a scenery item
+constexpr float MaxScale = 20;
+constexpr float MaxTimeLimit = 3600;
+constexpr size_t MaxTextLength = 100;  // the name and the picture's file name
+constexpr int MaxBricks = 200;
+constexpr int MaxDecorativeClouds = 100;
+}  // namespace level_limits
+
 // Reads and checks a level file. Throws LevelError("<file>: <json path>: <what was expected>").
 LevelData LoadLevel(const std::string& path);
 LevelData ParseLevel(const std::string& text, const std::string& file);

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -10,13 +13,22 @@
 using nlohmann::json;
 
 namespace {
-std::string Num(float v) {
+namespace lim = level_limits;
+// Any x, z or length: within the longest level and its run-out, and so within a float.
+constexpr double Far = lim::MaxTrackLength + lim::MaxRunOut + 100;
+
+std::string Num(double v) {
     std::ostringstream o;
     o << v;
     return o.str();
 }
 
+// A key or value quoted in a message, cut short so a hostile file cannot flood the line.
+std::string Quote(const std::string& s) { return s.size() <= 40 ? s : s.substr(0, 40) + "..."; }
+
 // Walks a level's JSON with the path of each value, so every error can say where it is.
+// Every read is bounded: numbers to a range inside a float, whole numbers without wrapping,
+// arrays and strings to a length.
 class Reader {
 public:
     Reader(const json& v, std::string file, std::string path) : _v(v), _file(std::move(file)), _path(std::move(path)) {}
@@ -26,12 +38,16 @@ public:
     }
     const json& Value() const { return _v; }
     const std::string& Path() const { return _path; }
+    // A required field: its absence is reported at the object that lacks it.
     Reader At(const std::string& key) const {
-        if (!_v.is_object() || !_v.contains(key)) Fail("a \"" + key + "\"");
-        return Reader(_v.at(key), _file, _path + "." + key);
+        if (!Has(key)) Fail("a \"" + key + "\"");
+        return Reader(_v[key], _file, _path + "." + key);
     }
-    Reader At(size_t i) const { return Reader(_v.at(i), _file, _path + "[" + std::to_string(i) + "]"); }
-    bool Has(const std::string& key) const { return _v.contains(key); }
+    Reader At(size_t i) const {
+        if (!_v.is_array() || i >= _v.size()) Fail("an array of at least " + std::to_string(i + 1) + " items");
+        return Reader(_v[i], _file, _path + "[" + std::to_string(i) + "]");
+    }
+    bool Has(const std::string& key) const { return _v.is_object() && _v.contains(key); }
 
     void Object(const std::set<std::string>& allowed) const {
         if (!_v.is_object()) Fail("an object");
@@ -39,45 +55,59 @@ public:
             if (!allowed.count(k)) {
                 std::string list;
                 for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
-                Reader(_v, _file, _path + "." + k).Fail("one of the keys " + list + " (unknown key '" + k + "')");
+                Reader(_v, _file, _path + "." + Quote(k)).Fail("one of the keys " + list + " (unknown key '" + Quote(k) + "')");
             }
     }
-    size_t Array() const {
+    size_t Array(size_t most = lim::MaxDiamonds) const {
         if (!_v.is_array()) Fail("an array");
+        if (_v.size() > most) Fail("at most " + std::to_string(most) + " items, got " + std::to_string(_v.size()));
         return _v.size();
     }
-    float Number() const {
+    // A number in [lo, hi]; the range also keeps it inside a float.
+    float Number(double lo = -Far, double hi = Far) const {
         if (!_v.is_number()) Fail("a number");
         const double d = _v.get<double>();
-        if (!std::isfinite(d)) Fail("a finite number");
+        if (!(d >= lo && d <= hi)) Fail("a number in " + Num(lo) + ".." + Num(hi) + ", got " + Quote(_v.dump()));
         return static_cast<float>(d);
     }
-    float Positive() const {
-        const float f = Number();
-        if (!(f > 0)) Fail("a number > 0, got " + _v.dump());
+    // A number in (0, hi].
+    float Positive(double hi = Far) const {
+        const float f = Number(0, hi);
+        if (!(f > 0)) Fail("a number > 0, got " + Quote(_v.dump()));
         return f;
     }
-    float NonNegative() const {
-        const float f = Number();
-        if (f < 0) Fail("a number >= 0, got " + _v.dump());
-        return f;
-    }
+    float NonNegative(double hi = Far) const { return Number(0, hi); }
     bool Bool() const {
         if (!_v.is_boolean()) Fail("true or false");
         return _v.get<bool>();
     }
-    int Int() const {
-        if (!_v.is_number_integer()) Fail("a whole number");
-        return _v.get<int>();
+    // A whole number in [lo, hi], read without wrapping.
+    int Int(int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max()) const {
+        const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+        if (!_v.is_number_integer()) Fail("a whole number in " + range);
+        bool inRange = false;
+        std::int64_t n = 0;
+        if (_v.is_number_unsigned()) {
+            const std::uint64_t u = _v.get<std::uint64_t>();
+            inRange = hi >= 0 && u <= static_cast<std::uint64_t>(hi) && static_cast<std::int64_t>(u) >= lo;
+            n = inRange ? static_cast<std::int64_t>(u) : 0;
+        } else {
+            n = _v.get<std::int64_t>();
+            inRange = n >= lo && n <= hi;
+        }
+        if (!inRange) Fail("a whole number in " + range + ", got " + Quote(_v.dump()));
+        return static_cast<int>(n);
     }
-    std::string String() const {
+    std::string String(size_t most = lim::MaxTextLength) const {
         if (!_v.is_string()) Fail("a string");
-        return _v.get<std::string>();
+        const std::string& s = _v.get_ref<const std::string&>();
+        if (s.size() > most) Fail("at most " + std::to_string(most) + " characters");
+        return s;
     }
     Color Colour() const {
         const std::string s = String();
         if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-            Fail("a colour like \"#2D7FF9\", got " + _v.dump());
+            Fail("a colour like \"#2D7FF9\", got " + Quote(_v.dump()));
         return Color::FromHex(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16)));
     }
 
@@ -85,6 +115,15 @@ private:
     const json& _v;
     std::string _file, _path;
 };
+
+// How many diamonds a line or arc of this length and spacing holds, counted in double so a
+// tiny spacing is refused rather than overflowing an int.
+int DiamondCount(const Reader& at, double length, double spacing, size_t already, size_t most) {
+    const double count = std::floor(length / spacing + 1e-4) + 1;
+    if (static_cast<double>(already) + count > static_cast<double>(most))
+        at.Fail("at most " + std::to_string(lim::MaxDiamonds) + " diamonds in all, lines included");
+    return static_cast<int>(count);
+}
 
 using Seg = LevelData::SegmentKind;
 
@@ -130,30 +169,31 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
     if (kind == "slope") {
         body.Object({"length", "drop", "halfWidth", "center"});
         s.kind = Seg::Slope;
-        s.length = body.At("length").Positive();
-        s.drop = body.At("drop").Number();
+        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.drop = body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop);
         ReadWidth(body, s);
     } else if (kind == "flat") {
         body.Object({"length", "halfWidth", "center"});
         s.kind = Seg::Flat;
-        s.length = body.At("length").Positive();
+        s.length = body.At("length").Positive(lim::MaxSegmentLength);
         ReadWidth(body, s);
     } else if (kind == "kicker") {
         body.Object({"length", "rise", "halfWidth", "center"});
         s.kind = Seg::Kicker;
-        s.length = body.At("length").Positive();
-        s.rise = body.At("rise").Positive();
+        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.rise = body.At("rise").Positive(lim::MaxRise);
         ReadWidth(body, s);
     } else if (kind == "gap") {
         body.Object({"length", "drop", "cloud", "freeFall", "hole"});
         s.kind = Seg::Gap;
-        s.length = body.At("length").Positive();
-        s.drop = body.Has("drop") ? body.At("drop").Number() : 0;
+        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.drop = body.Has("drop") ? body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop) : 0;
         s.freeFall = body.Has("freeFall") ? body.At("freeFall").Bool() : true;
         if (body.Has("hole")) {
             const Reader h = body.At("hole");
             if (h.Array() != 2) h.Fail("[zFrom, zTo], the hole's side edges");
-            const float z0 = h.At(size_t{0}).Number(), z1 = h.At(size_t{1}).Number();
+            const float z0 = h.At(size_t{0}).Number(-lim::MaxHalfWidth, lim::MaxHalfWidth);
+            const float z1 = h.At(size_t{1}).Number(-lim::MaxHalfWidth, lim::MaxHalfWidth);
             if (!(z0 < z1)) h.Fail("zFrom < zTo");
             s.hole = std::pair{z0, z1};
         }
@@ -173,12 +213,12 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
     } else if (kind == "slalom") {
         // Holes on alternating sides, each followed by solid ground.
         body.Object({"length", "drop", "holes", "holeLength", "holeWidth", "first"});
-        const float length = body.At("length").Positive();
-        const float drop = body.Has("drop") ? body.At("drop").Number() : 0;
+        const float length = body.At("length").Positive(lim::MaxSegmentLength);
+        const float drop = body.Has("drop") ? body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop) : 0;
         const Reader holes = body.At("holes");
         const int n = holes.Int();
         if (n < 1 || n > 20) holes.Fail("1..20 holes, got " + std::to_string(n));
-        const float holeLength = body.Has("holeLength") ? body.At("holeLength").Positive() : 8;
+        const float holeLength = body.Has("holeLength") ? body.At("holeLength").Positive(lim::MaxSegmentLength) : 8;
         if (holeLength * static_cast<float>(n) > length * 0.75f)
             body.At("holeLength").Fail("holes that leave a quarter of the length solid, at most " +
                                       Num(length * 0.75f / static_cast<float>(n)));
@@ -202,8 +242,8 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
     } else if (kind == "rollers") {
         // Humps on a falling line; each hump is four short slopes tracing a smooth bump.
         body.Object({"length", "drop", "count", "height"});
-        const float length = body.At("length").Positive();
-        const float drop = body.Has("drop") ? body.At("drop").Number() : 0;
+        const float length = body.At("length").Positive(lim::MaxSegmentLength);
+        const float drop = body.Has("drop") ? body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop) : 0;
         const Reader count = body.At("count");
         const int n = count.Int();
         if (n < 1 || n > 40) count.Fail("1..40 humps, got " + std::to_string(n));
@@ -337,7 +377,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     json j;
     try {
         j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Also a number beyond double range, which the parser refuses as out of range.
         throw LevelError(file + ": not valid JSON (" + e.what() + ")");
     }
     const Reader root(j, file, "$");
@@ -351,7 +392,7 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     if (root.Has("name")) d.name = root.At("name").String();
     if (root.Has("world")) d.world = root.At("world").String();
     if (root.Has("halfWidth")) {
-        d.halfWidth = root.At("halfWidth").Positive();
+        d.halfWidth = root.At("halfWidth").Positive(lim::MaxHalfWidth);
         if (d.halfWidth < 4.5f) root.At("halfWidth").Fail("at least 4.5, the lane's half-width");
     }
     if (root.Has("theme")) {
@@ -365,11 +406,18 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
             if (t.Has(key)) *out = t.At(key).Colour();
     }
     const Reader track = root.At("track");
-    const size_t n = track.Array();
+    const size_t n = track.Array(lim::MaxTrackEntries);
     if (n == 0) track.Fail("at least one segment");
+    double trackX = 0, trackY = 0;
     for (size_t i = 0; i < n; ++i) {
         const Reader entry = track.At(i);
         for (LevelData::Segment& s : ReadSegment(entry, d.halfWidth)) {
+            trackX += s.length;
+            trackY += s.kind == Seg::Kicker ? 0 : -s.drop;
+            if (trackX > lim::MaxTrackLength) entry.Fail("a track at most " + Num(lim::MaxTrackLength) + " long in all");
+            if (std::fabs(trackY) > lim::MaxHeight) entry.Fail("a track within " + Num(lim::MaxHeight) + " of its start's height");
+            if (d.track.size() >= lim::MaxSegments)
+                entry.Fail("a track of at most " + std::to_string(lim::MaxSegments) + " segments, set pieces counted by their parts");
             if (auto& h = s.hole; h && (h->first < -d.halfWidth || h->second > d.halfWidth))
                 entry.At("gap").At("hole").Fail("a hole inside the track's width, -" + Num(d.halfWidth) + ".." +
                                                 Num(d.halfWidth));
@@ -378,7 +426,7 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     }
     if (d.track.front().kind == LevelData::SegmentKind::Gap) track.At(0).Fail("a track that starts on solid ground");
 
-    if (root.Has("runOut")) d.runOut = root.At("runOut").Positive();
+    if (root.Has("runOut")) d.runOut = root.At("runOut").Positive(lim::MaxRunOut);
     const float length = d.TrackLength();
     d.goal = root.At("goal").Number();
     if (d.goal <= 20 || d.goal >= length)
@@ -394,86 +442,87 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     }
     if (root.Has("boosts")) {
         const Reader b = root.At("boosts");
-        for (size_t i = 0, m = b.Array(); i < m; ++i) {
+        for (size_t i = 0, m = b.Array(lim::MaxBoosts); i < m; ++i) {
             const Reader e = b.At(i);
             e.Object({"x", "z", "force"});
-            LevelData::Boost boost{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0, e.At("force").Positive()};
+            LevelData::Boost boost{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0, e.At("force").Positive(lim::MaxForce)};
             CheckOnTrack(e, boost.x, boost.z, d);
             d.boosts.push_back(boost);
         }
     }
     if (root.Has("diamonds")) {
         const Reader list = root.At("diamonds");
-        for (size_t i = 0, m = list.Array(); i < m; ++i) {
+        for (size_t i = 0, m = list.Array(lim::MaxDiamonds); i < m; ++i) {
             const Reader e = list.At(i);
+            // The ends of a line or an arc lie on the track, so every diamond between them does.
+            auto end = [&](const Reader& body, const char* key) {
+                const Reader p = body.At(key);
+                if (p.Array() != 2) p.Fail("[x, z]");
+                const Vector2 v(p.At(size_t{0}).Number(), p.At(size_t{1}).Number());
+                if (v.x < 0 || v.x > d.TrackLength()) p.At(size_t{0}).Fail("an x on the track, 0.." + Num(d.TrackLength()));
+                if (std::fabs(v.y) > d.halfWidth)
+                    p.At(size_t{1}).Fail("a z inside the track, -" + Num(d.halfWidth) + ".." + Num(d.halfWidth));
+                return v;
+            };
+            // Rounding may carry the last of a row a hair past its end: keep it on the track.
+            auto onTrack = [&](Vector2 p) {
+                return Vector2(std::clamp(p.x, 0.0f, d.TrackLength()), std::clamp(p.y, -d.halfWidth, d.halfWidth));
+            };
             if (e.Has("arc")) {
                 // Diamonds along a jump's flight: a parabola over the straight line between its ends.
                 e.Object({"arc"});
                 const Reader arc = e.At("arc");
                 arc.Object({"from", "to", "height", "spacing"});
-                auto point = [&](const char* key) {
-                    const Reader p = arc.At(key);
-                    if (p.Array() != 2) p.Fail("[x, z]");
-                    return Vector2(p.At(size_t{0}).Number(), p.At(size_t{1}).Number());
-                };
-                const Vector2 from = point("from"), to = point("to");
+                const Vector2 from = end(arc, "from"), to = end(arc, "to");
                 if (!(to.x > from.x)) arc.At("to").Fail("an end further down the track than the start");
                 const float height = Bounded(arc.At("height"), 0, 30, "a height");
                 const float spacing = arc.At("spacing").Positive();
                 const float len = glm::length(to - from);
-                const int count = static_cast<int>(std::floor(len / spacing + 1e-4f)) + 1;
-                if (count > 200) arc.At("spacing").Fail("at most 200 diamonds in an arc");
+                if (std::floor(static_cast<double>(len) / spacing + 1e-4) + 1 > 200) arc.At("spacing").Fail("at most 200 diamonds in an arc");
+                const int count = DiamondCount(e, len, spacing, d.diamonds.size(), lim::MaxDiamonds);
                 const float y0 = d.GroundY(from.x) + 0.9f, y1 = d.GroundY(to.x) + 0.9f;
                 for (int k = 0; k < count; ++k) {
                     const float t = count == 1 ? 0 : static_cast<float>(k) * spacing / len;
-                    const Vector2 p = from + (to - from) * t;
-                    CheckOnTrack(e, p.x, p.y, d);
+                    const Vector2 p = onTrack(from + (to - from) * t);
                     d.diamonds.push_back({p.x, p.y, y0 + (y1 - y0) * t + 4 * height * t * (1 - t)});
                 }
             } else if (e.Has("line")) {
                 e.Object({"line"});
                 const Reader line = e.At("line");
                 line.Object({"from", "to", "spacing"});
-                auto point = [&](const char* key) {
-                    const Reader p = line.At(key);
-                    if (p.Array() != 2) p.Fail("[x, z]");
-                    return Vector2(p.At(size_t{0}).Number(), p.At(size_t{1}).Number());
-                };
-                const Vector2 from = point("from"), to = point("to");
+                const Vector2 from = end(line, "from"), to = end(line, "to");
                 const float spacing = line.At("spacing").Positive();
-                const int count = static_cast<int>(std::floor(glm::length(to - from) / spacing + 1e-4f)) + 1;
+                const int count = DiamondCount(e, glm::length(to - from), spacing, d.diamonds.size(), lim::MaxDiamonds);
                 for (int k = 0; k < count; ++k) {
-                    const Vector2 p = count == 1 ? from : from + (to - from) * (static_cast<float>(k) * spacing / glm::length(to - from));
-                    CheckOnTrack(e, p.x, p.y, d);
+                    const Vector2 p =
+                        onTrack(count == 1 ? from : from + (to - from) * (static_cast<float>(k) * spacing / glm::length(to - from)));
                     d.diamonds.push_back({p.x, p.y, std::nullopt});
                 }
             } else {
                 e.Object({"x", "z"});
+                DiamondCount(e, 0, 1, d.diamonds.size(), lim::MaxDiamonds);
                 LevelData::Diamond dm{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0, std::nullopt};
                 CheckOnTrack(e, dm.x, dm.z, d);
                 d.diamonds.push_back(dm);
             }
         }
     }
-    if (root.Has("diamondRespawn")) d.diamondRespawn = root.At("diamondRespawn").NonNegative();
+    if (root.Has("diamondRespawn")) d.diamondRespawn = root.At("diamondRespawn").NonNegative(lim::MaxRespawn);
     if (root.Has("slideZones")) {
         const Reader z = root.At("slideZones");
         d.slideZones.emplace();
-        for (size_t i = 0, m = z.Array(); i < m; ++i) d.slideZones->push_back(ReadZone(z.At(i), d));
+        for (size_t i = 0, m = z.Array(lim::MaxZones); i < m; ++i) d.slideZones->push_back(ReadZone(z.At(i), d));
     }
     if (root.Has("freeFallZones")) {
         const Reader z = root.At("freeFallZones");
-        for (size_t i = 0, m = z.Array(); i < m; ++i) d.freeFallZones.push_back(ReadZone(z.At(i), d));
+        for (size_t i = 0, m = z.Array(lim::MaxZones); i < m; ++i) d.freeFallZones.push_back(ReadZone(z.At(i), d));
     }
     if (root.Has("bots")) {
-        d.bots = root.At("bots").Int();
+        d.bots = root.At("bots").Int(0, 5);
         if (d.bots != 0 && d.bots != 5) root.At("bots").Fail("0 (a ride alone) or 5, got " + std::to_string(d.bots));
     }
     if (root.Has("tutorial")) d.tutorial = root.At("tutorial").Bool();
-    if (root.Has("bricks")) {
-        d.bricks = root.At("bricks").Int();
-        if (d.bricks < 0 || d.bricks > 200) root.At("bricks").Fail("0..200 bricks");
-    }
+    if (root.Has("bricks")) d.bricks = root.At("bricks").Int(0, lim::MaxBricks);
     if (root.Has("picture")) {
         d.picture = root.At("picture").String();
         // A picture is a file of assets/pictures/, never a path elsewhere.
@@ -483,21 +532,19 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     }
     if (root.Has("scenery")) {
         const Reader s = root.At("scenery");
-        for (size_t i = 0, m = s.Array(); i < m; ++i) {
+        for (size_t i = 0, m = s.Array(lim::MaxScenery); i < m; ++i) {
             const Reader e = s.At(i);
             e.Object({"kind", "x", "z", "scale"});
-            LevelData::Scenery item{e.At("kind").String(), e.At("x").Number(), e.At("z").Number(),
-                                    e.Has("scale") ? e.At("scale").Positive() : 1.0f};
+            LevelData::Scenery item{e.At("kind").String(), e.At("x").Number(),
+                                    e.At("z").Number(-lim::MaxSceneryOffset, lim::MaxSceneryOffset),
+                                    e.Has("scale") ? e.At("scale").Positive(lim::MaxScale) : 1.0f};
             if (!IsSceneryKind(item.kind)) e.At("kind").Fail(SceneryKindList());
             if (item.x < -50 || item.x > length + d.runOut + 50) e.At("x").Fail("an x along the track");
             d.scenery.push_back(item);
         }
     }
-    if (root.Has("decorativeClouds")) {
-        d.decorativeClouds = root.At("decorativeClouds").Int();
-        if (d.decorativeClouds < 0 || d.decorativeClouds > 100) root.At("decorativeClouds").Fail("0..100");
-    }
-    if (root.Has("timeLimit")) d.timeLimit = root.At("timeLimit").Positive();
+    if (root.Has("decorativeClouds")) d.decorativeClouds = root.At("decorativeClouds").Int(0, lim::MaxDecorativeClouds);
+    if (root.Has("timeLimit")) d.timeLimit = root.At("timeLimit").Positive(lim::MaxTimeLimit);
     if (root.Has("expect")) {
         const Reader e = root.At("expect");
         e.Object({"autopilot", "noSteer"});
@@ -508,6 +555,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
 }
 
 LevelData LoadLevel(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw LevelError(path + ": is a folder, expected a level file");
     std::ifstream in(path);
     if (!in) throw LevelError(path + ": cannot be read");
     std::stringstream ss;

@@ -57,7 +57,7 @@ TEST(LevelFormat, BadSetPiecesGetOneLineNamingWhereAndWhat) {
         {"arc backwards", Level(R"({"flat": {"length": 10}})", R"("diamonds": [{"arc": {"from": [50, 0], "to": [45, 0], "height": 2, "spacing": 1}}])"),
          "$.diamonds[0].arc.to: expected an end further down"},
         {"arc off the track", Level(R"({"flat": {"length": 10}})", R"("diamonds": [{"arc": {"from": [50, 0], "to": [60, 7], "height": 2, "spacing": 5}}])"),
-         "$.diamonds[0]: expected a z inside the track"},
+         "$.diamonds[0].arc.to[1]: expected a z inside the track"},
         {"expected result", Level(R"({"flat": {"length": 10}})", R"("expect": {"autopilot": {"result": "first"}})"),
          "$.expect.autopilot.result: expected \"win\" or \"fail\""},
         {"place of a fail", Level(R"({"flat": {"length": 10}})", R"("expect": {"noSteer": {"result": "fail", "place": 2}})"),

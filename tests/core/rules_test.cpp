@@ -268,11 +268,13 @@ TEST(TuningTest, AuthoredFileNeedsAllThirteenNumbersByTheirDefaultNames) {
     DebugVariablesSO so;
     EXPECT_NO_THROW(LoadTuningDefaults(std::string(DOWNROLL_SOURCE_DIR) + "/assets/tuning.json", so));
     const std::pair<std::string, std::string> bad[] = {
-        {R"({"DEBUG_MaxSpeedDefault": 1})", "'DEBUG_BoostDefault': missing"},
+        {R"({"DEBUG_MaxSpeedDefault": 22})", "'DEBUG_BoostDefault': missing"},
         {R"({"DEBUG_TurboDefault": 1})", "'DEBUG_TurboDefault': not a tuning default"},
         {R"({"DEBUG_MaxSpeedDefault": "fast"})", "'DEBUG_MaxSpeedDefault': expected a number"},
         {R"([1, 2])", "expected an object"},
         {R"({"DEBUG_MaxSpeedDefault": )", "not valid JSON"},
+        {R"({"DEBUG_MaxSpeedDefault": 1e400})", "not valid JSON"},
+        {AuthoredWith("DEBUG_MaxSpeedDefault", "1e39"), "'DEBUG_MaxSpeedDefault': 1e+39 is outside 5..40"},
         {AuthoredWith("DEBUG_SlowDownDefault", "1.5"), "'DEBUG_SlowDownDefault': 1.5 is outside 0..1"},
         {AuthoredWith("DEBUG_MaxSpeedDefault", "-22"), "'DEBUG_MaxSpeedDefault': -22 is outside 5..40"},
     };

@@ -6,7 +6,8 @@ bin=${1:?usage: run_all.sh path/to/downroll}
 here=$(cd "$(dirname "$0")" && pwd)
 check=$(dirname "$bin")/trace_check
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+busy=
+trap 'rm -rf "$work"; [ -z "$busy" ] || kill "$busy" 2>/dev/null' EXIT
 passed=0 failed=0
 for script in "$here"/*.json; do
     case "$script" in *.expect.jsonl) continue ;; esac
@@ -35,6 +36,23 @@ if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-b/trace.jsonl"; then
 else
     diff "$work/repeat-a/trace.jsonl" "$work/repeat-b/trace.jsonl" | head -n 5
     echo "scenario reproducible: FAILED"; failed=$((failed + 1))
+fi
+# ... at any speed: once more on one CPU that a busy loop shares, so every frame runs late.
+cpu=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[,-].*//')
+pin=()
+[ -n "$cpu" ] && pin=(taskset -c "$cpu")
+( while :; do :; done ) &
+busy=$!
+[ -n "$cpu" ] && taskset -pc "$cpu" "$busy" >/dev/null
+mkdir -p "$work/repeat-slow"
+"${pin[@]}" nice -n 5 "$bin" --headless --data-dir "$work/repeat-slow" --script "$here/level_cycle.json" \
+    --trace "$work/repeat-slow/trace.jsonl" >/dev/null 2>&1
+kill "$busy"; wait "$busy" 2>/dev/null; busy=
+if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-slow/trace.jsonl"; then
+    echo "scenario reproducible when slowed down: passed"; passed=$((passed + 1))
+else
+    diff "$work/repeat-a/trace.jsonl" "$work/repeat-slow/trace.jsonl" | head -n 5
+    echo "scenario reproducible when slowed down: FAILED"; failed=$((failed + 1))
 fi
 
 # The whole campaign, played by the autopilot: every level must end in a win or a fail.

@@ -28,6 +28,14 @@
 
 std::filesystem::path DefaultAssetsDir() {
     if (const char* env = std::getenv("DOWNROLL_ASSETS")) return env;
+    // Installed: <prefix>/bin/downroll reads <prefix>/share/downroll, wherever the prefix is.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "downroll";
+        if (std::filesystem::is_directory(installed / "levels", ec)) return installed;
+    }
+    // A build tree plays from the source tree's assets.
     return std::filesystem::path(DOWNROLL_SOURCE_DIR) / "assets";
 }
 
@@ -48,6 +56,11 @@ void EndSession() {
 
 SessionSetup PrepareSession(const Options& o, const std::function<void(const std::filesystem::path&)>& beforeBoot) {
     SessionSetup s;
+    // Authored files and the start level are checked before anything is opened or written.
+    GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
+    const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
+    if (o.level && (*o.level < 1 || *o.level > levelCount))
+        throw BadStartLevel("expected a level from 1 to " + std::to_string(levelCount) + ", got " + std::to_string(*o.level));
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
     PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
@@ -55,7 +68,6 @@ SessionSetup PrepareSession(const Options& o, const std::function<void(const std
     Haptics::Install(std::make_unique<NoHaptics>());
     if (beforeBoot) beforeBoot(s.dataDir);
 
-    GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
     Application::SetDevelopmentBuild(o.dev || o.editor);
     Application::SetEditor(o.editor);
     Random::InitState(o.seed);
@@ -67,9 +79,6 @@ SessionSetup PrepareSession(const Options& o, const std::function<void(const std
         if (!RenderBackend::Get().SaveScreenshot((dir / name).string()))
             Log::Warning("screenshot " + (dir / name).string() + " could not be written");
     };
-    const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
-    if (o.level && *o.level > levelCount)
-        throw std::runtime_error("level " + std::to_string(*o.level) + ": expected a level from 1 to " + std::to_string(levelCount));
     Engine& e = Engine::Get();
     e.SetSceneList(GameScenes());
     InstallGameSystems();

@@ -2,6 +2,8 @@
 // Everything a run needs before its first frame, shared by the window and headless runs.
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "app/lib/options.h"
 
@@ -9,9 +11,16 @@ struct SessionSetup {
     std::filesystem::path dataDir;
 };
 
-// Installs the services over the data folder, loads the assets, builds the scene list,
+// A start level past the campaign's last level.
+struct BadStartLevel : std::runtime_error {
+    explicit BadStartLevel(const std::string& expected_) : std::runtime_error("--level: " + expected_), expected(expected_) {}
+    std::string expected;  // what was expected and what was given, without the flag
+};
+
+// Loads the assets and checks the start level (throwing AssetError or BadStartLevel before
+// anything is opened), installs the services over the data folder, builds the scene list,
 // seeds the game's random numbers and boots the first scene (the bootstrap, or the level
-// options.level names: level N is scene N). Throws on a bad asset or a level that is not there.
+// options.level names: level N is scene N).
 // beforeBoot runs with the services up and before the first scene loads (a replay's start).
 SessionSetup PrepareSession(const Options& options,
                             const std::function<void(const std::filesystem::path& dataDir)>& beforeBoot = {});

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
@@ -41,9 +42,15 @@ int RunHeadless(Options o) {
 
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(o.record, o);
-    PrepareSession(o, [&](const std::filesystem::path& dir) {
-        if (recorder) recorder->BeforeBoot(dir);
-    });
+    try {
+        PrepareSession(o, [&](const std::filesystem::path& dir) {
+            if (recorder) recorder->BeforeBoot(dir);
+        });
+    } catch (const BadStartLevel& e) {
+        if (!script || !script->level) throw;
+        std::fprintf(stderr, "%s: level: %s\n", o.script.c_str(), e.expected.c_str());
+        return 1;
+    }
     if (script) {
         for (auto& [k, v] : script->prefs) PlayerPrefs::SetInt(k, v);
         if (recorder) recorder->AfterBoot(script->prefs);
@@ -59,6 +66,7 @@ int RunHeadless(Options o) {
     Engine& e = Engine::Get();
     const float seconds = o.seconds.value_or(DefaultSeconds);
     int status = 0;
+    std::string failure;
     for (;;) {
         if (player) player->BeforeFrame();
         if (autopilotOn) pilot.BeforeFrame();
@@ -69,14 +77,12 @@ int RunHeadless(Options o) {
         if (shot) shot->AfterFrame();
         if (player) {
             if (auto path = player->TakeScreenshotRequest(); path && !(shot && shot->Save(*path))) {
-                std::fprintf(stderr, "script %s: cannot write the screenshot %s\n", o.script.c_str(), path->c_str());
-                status = 1;
+                failure = "cannot write the screenshot " + *path;
                 break;
             }
             player->AfterFrame();
             if (player->Failure()) {
-                std::fprintf(stderr, "script %s: %s\n", o.script.c_str(), player->Failure()->c_str());
-                status = 1;
+                failure = *player->Failure();
                 break;
             }
             if (player->QuitRequested() || player->Done()) break;
@@ -89,5 +95,12 @@ int RunHeadless(Options o) {
     if (trace) trace->End();
     if (recorder && !recorder->Save() && status == 0) status = 1;
     if (shot && !shot->Finish() && status == 0) status = 1;
+    if (!failure.empty()) {
+        // Last, after whatever the shutdown logged, and marked so it stands out of a
+        // development build's log.
+        std::fflush(stdout);
+        std::fprintf(stderr, "\nSCRIPT FAILED: %s: %s\n", o.script.c_str(), failure.c_str());
+        status = 1;
+    }
     return status;
 }

@@ -1,5 +1,6 @@
 #include "app/lib/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -27,7 +28,8 @@ const char* UsageText() {
            "  --dev             development build: developer panel, Space reloads the level\n"
            "  --editor          editor mode: as --dev, and M writes a screenshot\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/downroll)\n"
-           "  --assets DIR      where the game's assets live (default: the source tree's assets/)\n"
+           "  --assets DIR      where the game's assets live (default: ../share/downroll beside the\n"
+           "                    installed binary, else the source tree's assets/)\n"
            "  --seed N          seed of the game's random numbers (default: 1 headless, the clock in a window)\n"
            "  --headless        no window, no sound; a fixed 1/60 s frame, as fast as possible\n"
            "  --autoplay        the autopilot plays (with --levels A-B: those levels in order)\n"
@@ -91,21 +93,28 @@ Options ParseOptions(int argc, char** argv) {
         else if (a == "--seed") {
             const std::string& v = value();
             char* end = nullptr;
-            o.seed = std::strtoull(v.c_str(), &end, 10);
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            // strtoull would take "-1" and values past 64 bits silently: refuse both.
+            if (v.empty() || *end || v.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE)
+                throw std::invalid_argument("--seed: expected a whole number in 0..18446744073709551615, got '" + v + "'");
+            o.seed = n;
             o.seedGiven = true;
-            if (v.empty() || *end) throw std::invalid_argument("--seed: expected a whole number, got '" + v + "'");
         } else if (a == "--seconds") {
             const std::string& v = value();
             char* end = nullptr;
-            o.seconds = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end || *o.seconds <= 0) throw std::invalid_argument("--seconds: expected a positive number");
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !(s > 0 && s <= MaxRunSeconds))
+                throw std::invalid_argument("--seconds: expected a number of seconds, more than 0 and at most 3600, got '" + v + "'");
+            o.seconds = static_cast<float>(s);
         } else if (a == "--window") {
             const std::string& v = value();
             const auto x = v.find('x');
             if (x == std::string::npos) throw std::invalid_argument("--window: expected WxH, got '" + v + "'");
             o.windowWidth = ParseInt(a, v.substr(0, x));
             o.windowHeight = ParseInt(a, v.substr(x + 1));
-            if (o.windowWidth < 64 || o.windowHeight < 64) throw std::invalid_argument("--window: at least 64x64");
+            if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 8192 || o.windowHeight > 8192)
+                throw std::invalid_argument("--window: expected WxH from 64x64 to 8192x8192, got '" + v + "'");
         } else {
             throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
         }

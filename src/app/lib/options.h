@@ -27,6 +27,8 @@ struct Options {
     bool version = false;
 };
 
+constexpr double MaxRunSeconds = 3600;  // --seconds: a headless run always ends
+
 // Parses argv; throws std::invalid_argument with one clear line on a bad flag or value.
 Options ParseOptions(int argc, char** argv);
 const char* UsageText();

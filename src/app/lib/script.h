@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// What a script may ask for, so every run ends in bounded time (docs/scripting.md).
+namespace script_limits {
+constexpr double MaxSeconds = 3600;         // a wait, a wait_until's timeout, --seconds
+constexpr double MaxDragPixels = 100000;    // one drag step, either way
+constexpr size_t MaxSteps = 10000;
+constexpr int MaxLevel = 1000;
+}  // namespace script_limits
+
 struct Script {
     std::optional<std::uint64_t> seed;
     std::optional<int> level;
@@ -17,6 +25,8 @@ struct Script {
 
     // Reads and checks a script file; throws ScriptError naming the file and the step.
     static Script Load(const std::string& path);
+    // The same from the file's text; `path` is named in every error.
+    static Script Parse(const std::string& text, const std::string& path);
 };
 
 // The step's kind: its one key besides "timeout" (object keys come back sorted).

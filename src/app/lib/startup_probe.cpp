@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -22,11 +23,27 @@ struct State {
     double fpsAfter = -1;  // game seconds
     int timedFrames = 0;
     Clock::time_point timingFrom;
+    long rssAnonKb = -1;  // the most private memory seen while frames were timed
 };
 State& S() {
     static State s;
     return s;
 }
+// Private resident memory (heap, stacks, anonymous maps), without the shared libraries.
+long RssAnonKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = -1;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            status >> kb;
+            break;
+        }
+        status.ignore(256, '\n');
+    }
+    return kb;
+}
+
 double Elapsed() { return std::chrono::duration<double, std::milli>(Clock::now() - S().start).count(); }
 
 void Write(long maxRssKb) {
@@ -37,6 +54,7 @@ void Write(long maxRssKb) {
         j["draw_fps"] = (S().timedFrames - 1) / seconds;
     }
     if (maxRssKb > 0) j["peak_rss_mb"] = static_cast<double>(maxRssKb) / 1024.0;
+    if (S().rssAnonKb > 0) j["rss_anon_mb"] = static_cast<double>(S().rssAnonKb) / 1024.0;
     std::ofstream(S().path) << j.dump() << '\n';
 }
 }  // namespace
@@ -52,6 +70,8 @@ void StartupProbe::AfterDraw() {
     if (!s.path) return;
     if (s.fpsAfter >= 0 && Time::time() >= s.fpsAfter) {
         if (s.timedFrames++ == 0) s.timingFrom = Clock::now();
+        // Once a second or so: reading it costs far less than a frame, but not nothing.
+        if (s.timedFrames % 64 == 1) s.rssAnonKb = std::max(s.rssAnonKb, RssAnonKb());
     }
     if (s.interactiveMs >= 0) return;
     if (s.firstFrameMs < 0) s.firstFrameMs = Elapsed();

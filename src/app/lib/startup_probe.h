@@ -3,7 +3,8 @@
 // the launch took (to the first drawn frame and to the first screen a player can tap) and,
 // at exit, its peak resident memory. With DOWNROLL_STARTUP_QUIT set it quits once the first
 // interactive screen is up. With DOWNROLL_FPS_AFTER=S it also times every frame drawn after
-// S seconds of game time and reports the frames drawn per second of wall time.
+// S seconds of game time and reports the frames drawn per second of wall time, and the most
+// private resident memory (RssAnon) seen meanwhile.
 class StartupProbe {
 public:
     static void Begin();      // first thing in main

@@ -240,7 +240,7 @@ struct PhysicsWorld::Impl {
     // -------- the step (physics_world_step.cpp)
     void Step(float dt);
     void UpdateSensorAabb(btCollisionObject& o);
-    int LeavesMeeting(const btDbvtNode* leaf);
+    int LeavesMeeting(const btDbvtNode* leaf, int enough);
 
     // -------- triggers and touches (physics_world_triggers.cpp)
     void Overlapping(const btVector3& lo, const btVector3& hi);

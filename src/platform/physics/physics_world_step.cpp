@@ -183,11 +183,16 @@ void PhysicsWorld::Impl::UpdateSensorAabb(btCollisionObject& o) {
     const bool searched = leaf != before || !(leaf->volume.Mins() == volume.Mins()) ||
                           !(leaf->volume.Maxs() == volume.Maxs());
     if (deferred || !searched) return;
-    broadphase.m_newpairs += LeavesMeeting(leaf);
+    // The count only sets how many pairs the next clean-up looks at, never more than all of
+    // them; every pair made from now on adds to the count as it comes. So once the count has
+    // reached the pairs there are, more of it changes nothing and the walk can stop there.
+    const int pairs = broadphase.m_paircache->getNumOverlappingPairs();
+    if (broadphase.m_newpairs >= pairs) return;
+    broadphase.m_newpairs += LeavesMeeting(leaf, pairs - broadphase.m_newpairs);
 }
 
-// How many leaves of the broadphase, itself aside, meet a leaf's volume.
-int PhysicsWorld::Impl::LeavesMeeting(const btDbvtNode* leaf) {
+// How many leaves of the broadphase, itself aside, meet a leaf's volume, counted up to enough.
+int PhysicsWorld::Impl::LeavesMeeting(const btDbvtNode* leaf, int enough) {
     constexpr int Deep = 256;
     const btDbvtNode* stack[Deep];
     const btDbvtVolume& v = leaf->volume;
@@ -197,6 +202,7 @@ int PhysicsWorld::Impl::LeavesMeeting(const btDbvtNode* leaf) {
         int depth = 0;
         stack[depth++] = set.m_root;
         while (depth > 0) {
+            if (met >= enough) return met;
             const btDbvtNode* n = stack[--depth];
             if (!Intersect(n->volume, v)) continue;
             if (!n->isinternal()) {
