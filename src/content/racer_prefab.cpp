@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/game_assets.h"
 #include "content/palette.h"
 #include "core/tags.h"
@@ -10,6 +12,7 @@
 #include "field/player_diamond_anim.h"
 #include "field/player_marker.h"
 #include "field/popup.h"
+#include "field/ride_feel.h"
 #include "field/rival_fade.h"
 #include "field/wheel_animation.h"
 #include "platform/anim/animator.h"
@@ -31,6 +34,7 @@
 #include "racer/player_road.h"
 #include "racer/player_roll.h"
 #include "racer/player_trigger.h"
+#include "field/racer_shape.h"
 #include "racer/prevent_falling.h"
 #include "racer/small_detector.h"
 #include "racer/stick_ground_manager.h"
@@ -124,6 +128,35 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, Pla
     Show(Child("ForkArm", fork, {0, 0.2f, 0}), MeshBuilder::Box({0.12f, 0.55f, 0.9f}), Color(0.2f, 0.22f, 0.3f, 1));
 }
 
+// The racer's shape right after its name: the name's row shows it at its end.
+void ShapeBadge(GameObject& tag, const RacerSpec& racer) {
+    auto& shape = Child("Shape", tag).AddComponent<Image>();
+    shape.sprite.path = RacerShape(racer.colour);
+    shape.color = racer.tint;
+    shape.raycastTarget = false;
+}
+
+// The tyre with a tread of lugs around it, darker than the tyre, so the wheel is seen to roll
+// even from straight behind; one mesh shared by every racer.
+MeshPtr WheelMesh() {
+    static const MeshPtr mesh = [] {
+        MeshBuilder mb;
+        mb.SetColor(palette::White);
+        mb.AddCylinder({0, 0, 0}, WheelRadius - 0.03f, 0.34f, 20);
+        const MeshPtr lug = MeshBuilder::Box({0.09f, 0.38f, 0.13f});
+        constexpr int Lugs = 14;
+        for (int i = 0; i < Lugs; ++i) {
+            const float a = static_cast<float>(i) * 360.0f / Lugs;
+            Matrix4 m = glm::rotate(Matrix4(1), a * Math::Deg2Rad, Vector3(0, 1, 0));
+            m = glm::translate(m, Vector3(WheelRadius - 0.035f, 0, 0));
+            mb.SetColor(i % 2 ? Color(0.42f, 0.42f, 0.46f, 1) : Color(0.55f, 0.55f, 0.6f, 1));
+            mb.Append(*lug, m);
+        }
+        return mb.Build("Wheel");
+    }();
+    return mesh;
+}
+
 void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
     // Tags move aside rather than pile up, stay on screen, and the player's keeps its place.
     tag.AddComponent<LabelPlacement>().priority = racer.isPlayer ? 1 : 0;
@@ -144,12 +177,14 @@ void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
         popup.Col = racer.tint;
         popup.Ranking = ranking;
         popup.PlayerName = text("PlayerName", "YOU", 44);
+        ShapeBadge(tag, racer);
         return;
     }
     auto& popup = tag.AddComponent<BotPopup>();
     popup.Col = racer.tint;
     popup.Ranking = ranking;
     popup.BotName = text("BotName", "", 40);
+    ShapeBadge(tag, racer);
     auto image = [&](const std::string& name) -> Image& {
         auto& i = Child(name, tag).AddComponent<Image>();
         i.raycastTarget = false;
@@ -182,7 +217,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     auto& shape = wheel.AddComponent<SphereCollider>();
     shape.radius = WheelRadius;
     shape.material.friction = WheelFriction;
-    Show(wheel, MeshBuilder::Cylinder(WheelRadius, 0.34f, 20), racer.tint);
+    Show(wheel, WheelMesh(), racer.tint);
     Show(Child("Hub", wheel), MeshBuilder::Cylinder(WheelRadius * 0.45f, 0.4f, 10), palette::White);
     if (racer.isPlayer) wheel.AddComponent<WheelDetector>();
 
@@ -286,6 +321,39 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
         pointer.Follow = marker.GetComponent<FollowWheel>();
         pointer.Height = PlayerMarkerHeight;
         root.AddComponent<RivalFade>().Racer = player;
+
+        // Landing dust, thrown up around the wheel's foot.
+        GameObject& dust = Child("LandingDust", root);
+        auto& puff = dust.AddComponent<ParticleSystem>();
+        puff.startColor = Color(1, 1, 1, 0.8f);
+        puff.emissionRate = 0;
+        puff.looping = false;
+        puff.startLifetime = 0.5f;
+        puff.lifetimeRandomness = 0.3f;
+        puff.startSpeed = 3.5f;
+        puff.startSize = 0.5f;
+        puff.endSize = 1.1f;
+        puff.shapeRadius = 0.5f;
+        puff.coneAngle = 80;
+        puff.gravity = {0, -3, 0};
+        // A trail of the player's colour behind the wheel at speed.
+        GameObject& trail = Follower("SpeedTrail", root, wheel, {-0.45f, 0.1f, 0});
+        auto& streak = trail.AddComponent<ParticleSystem>();
+        streak.startColor = Color(0.75f + racer.tint.r * 0.25f, 0.75f + racer.tint.g * 0.25f, 0.75f + racer.tint.b * 0.25f, 0.7f);
+        streak.emissionRate = 50;
+        streak.startLifetime = 0.35f;
+        streak.startSpeed = 0.6f;
+        streak.startSize = 0.55f;
+        streak.endSize = 0.05f;
+        streak.shapeRadius = 0.35f;
+        streak.coneAngle = 180;
+        auto& feel = root.AddComponent<RideFeel>();
+        feel.Wheel = body;
+        for (Transform* c : root.transform().Children())
+            if (c->gameObject().name == "Rider") feel.Rider = c->gameObject();
+        feel.Dust = puff;
+        feel.Trail = streak;
+        feel.Flames = flames;
 
         // A gold crown sitting on the helmet: a band and five points.
         GameObject& crown = Follower("Crown", root, wheel, {0, CrownHeight, 0});
