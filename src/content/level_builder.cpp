@@ -30,6 +30,7 @@
 #include "racer/follow_wheel.h"
 #include "racer/ground_layer.h"
 #include "track/brick_burst.h"
+#include "track/fade_near_camera.h"
 #include "track/brick_ending.h"
 #include "track/brick_trigger.h"
 #include "track/bricks_ending_manager.h"
@@ -313,21 +314,37 @@ float Surface(const TrackLayout& layout, float x) {
     return y;
 }
 
+// A boost pad: an orange plate with three bright chevrons pointing down the track, lit from within.
+MeshPtr BoostPadMesh() {
+    MeshBuilder mb;
+    const Vector3 up(0, 1, 0);
+    mb.SetColor(Color::FromHex(0xFF7A1A));
+    mb.AddBox({0, 0, 0}, {3.0f, 0.05f, 2.3f});
+    mb.SetColor(Color::FromHex(0xFFF0A0));
+    for (int k = 0; k < 3; ++k) {
+        const float x = -1.05f + k * 0.85f, y = 0.035f, w = 0.28f, reach = 0.55f, half = 0.95f;
+        // Each arm of the ">" as a band from the outer end to the point.
+        for (float side : {-1.0f, 1.0f})
+            mb.AddQuadFacing({x, y, side * half}, {x + w, y, side * half}, {x + reach + w, y, 0}, {x + reach, y, 0}, up);
+    }
+    return mb.Build("BoostPad");
+}
+
 void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
     GameObject& boosts = GameObject::Create("BoostPads", &parent);
+    const MeshPtr padMesh = BoostPadMesh();
+    auto padLook = std::make_shared<Material>("BoostPad", Color(1, 1, 1, 1));
+    padLook->SetColor(Material::EmissionColor, Color(0.45f, 0.22f, 0.05f, 1));
     int i = 0;
     for (const LevelData::Boost& b : d.boosts) {
         GameObject& pad = Make("Boost_" + std::to_string(i++), boosts.transform(), {b.x, Surface(layout, b.x) + 0.6f, b.z});
         pad.tag = tags::Boost;
         TriggerBox(pad, {3, 1.4f, 2.4f});
         pad.AddComponent<Boost>().SOBoost = GameAssets::Get().BoostRecord(b.force);
-        // The pad itself is invisible; its arrows on the track are what the player sees.
+        // The pad itself is invisible; its glowing plate and chevrons on the track are what the player sees.
         GameObject& arrows = Make("Arrows", pad.transform(), pad.transform().Position() + Vector3(0, -0.56f, 0));
-        MeshBuilder mb;
-        mb.SetColor(Color::FromHex(0xFF8A2A));
-        for (int k = 0; k < 3; ++k) mb.AddBox({-0.9f + k * 0.9f, 0, 0}, {0.35f, 0.06f, 2.0f});
-        auto& r = Show(arrows, mb.Build("BoostArrows"), Color(1, 1, 1, 1));
-        r.material().SetColor(Material::EmissionColor, Color(1, 0.45f, 0.1f, 1));
+        auto& r = Show(arrows, padMesh, Color(1, 1, 1, 1));
+        r.sharedMaterial = padLook;
     }
     GameObject& gems = GameObject::Create("Diamonds", &parent);
     MeshPtr gem = MeshBuilder::Diamond(0.32f, 0.55f, 8);
@@ -372,6 +389,58 @@ void DeadZones(const LevelData& d, const Built& b, Transform& parent) {
         g.tag = tags::Dead;
         TriggerBox(g, {length + 80, std::fabs(b.lowestY) + 80, 8});
     }
+}
+
+// What tells a set piece from afar, all in one mesh: a hazard band at each gap's and hole's
+// near edge, the far edge's face dropping into the dark, a dim floor far down in the gap, and
+// a bright band on each kicker's lip.
+void SetPieceMarks(const LevelData& d, const TrackLayout& layout, Transform& parent) {
+    MeshBuilder mb;
+    const Vector3 up(0, 1, 0), back(-1, 0, 0);
+    const Color dark = Color::FromHex(0x23263A), warn = Color::FromHex(0xFFC83D), white = palette::White;
+    const Color fog = d.theme.fog;
+    const Color deep(fog.r * 0.35f, fog.g * 0.35f, fog.b * 0.4f, 1);
+    auto band = [&](float x, float y, float z0, float z1, float length, Color a, Color b) {
+        const int squares = std::max(2, static_cast<int>((z1 - z0) / 0.9f));
+        const float step = (z1 - z0) / static_cast<float>(squares);
+        for (int i = 0; i < squares; ++i) {
+            mb.SetColor(i % 2 ? a : b);
+            mb.AddBox({x, y, z0 + step * (static_cast<float>(i) + 0.5f)}, {length, 0.05f, step});
+        }
+    };
+    bool any = false;
+    for (const TrackLayout::Piece& p : layout.pieces) {
+        const float hw = p.halfWidth > 0 ? p.halfWidth : d.halfWidth, cz = p.halfWidth > 0 ? p.center : 0;
+        if (p.gap || p.hole) {
+            const float z0 = p.hole ? p.holeZ0 : cz - hw, z1 = p.hole ? p.holeZ1 : cz + hw;
+            band(p.x0 - 0.45f, p.y0 + 0.03f, z0, z1, 0.8f, dark, warn);
+            // The far face, darkening as it drops.
+            const float far = p.hole ? p.y0 : p.y1;
+            const float steps[] = {0, 1.2f, 3, 6};
+            for (int k = 0; k < 3; ++k) {
+                const float t = static_cast<float>(k) / 3;
+                mb.SetColor(Color(deep.r + (0.55f - deep.r) * (1 - t) * 0.6f, deep.g + (0.55f - deep.g) * (1 - t) * 0.6f,
+                                  deep.b + (0.6f - deep.b) * (1 - t) * 0.6f, 1));
+                const float ya = far - steps[k], yb = far - steps[k + 1];
+                mb.AddQuadFacing({p.x1, ya, z0}, {p.x1, ya, z1}, {p.x1, yb, z1}, {p.x1, yb, z0}, back);
+            }
+            // A floor well down: the drop reads as depth, fogged like the far track.
+            mb.SetColor(deep);
+            const float floor = std::min(p.y0, far) - 7;
+            mb.AddQuadFacing({p.x0, floor, z0}, {p.x1, floor, z0}, {p.x1, floor, z1}, {p.x0, floor, z1}, up);
+            any = true;
+        } else if (p.kicker) {
+            const float at = p.x1 - 0.3f, rise = (p.y1 - p.y0) * (at - p.x0) / std::max(0.01f, p.x1 - p.x0);
+            band(at, p.y0 + rise + 0.03f, cz - hw, cz + hw, 0.5f, white, warn);
+            any = true;
+        }
+    }
+    if (!any) return;
+    GameObject& g = GameObject::Create("SetPieceMarks", &parent);
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = mb.Build("SetPieceMarks");
+    r.sharedMaterial = std::make_shared<Material>("SetPieceMarks", Color(1, 1, 1, 1));
+    r.castShadows = false;
 }
 
 // A sparkle where a diamond was taken; the player's also chimes and sends a diamond flying
@@ -526,11 +595,28 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     GameObject& goal = Make("Goal", parent, {d.goal, gy, 0});
     goal.tag = tags::TriggerGoal;
     TriggerBox(goal, {1, 14, d.halfWidth * 2}, {0, 6, 0});
+    // The finish arch: two tall white posts and a chequered banner high over the lane; the
+    // banner fades as the camera passes under it.
     for (float side : {-1.0f, 1.0f})
-        Show(Make("GoalPost", goal.transform(), {d.goal, gy + 3, side * (d.halfWidth + 0.4f)}), MeshBuilder::Box({0.5f, 6, 0.5f}),
+        Show(Make("GoalPost", goal.transform(), {d.goal, gy + 4.5f, side * (d.halfWidth + 0.5f)}), MeshBuilder::Box({0.6f, 9, 0.6f}),
              palette::White);
-    Show(Make("GoalBanner", goal.transform(), {d.goal, gy + 6.2f, 0}), MeshBuilder::Box({0.4f, 1.2f, d.halfWidth * 2 + 1.3f}),
-         palette::Go);
+    GameObject& banner = Make("GoalBanner", goal.transform(), {d.goal, gy + 8.4f, 0});
+    {
+        MeshBuilder mb;
+        const float span = d.halfWidth * 2 + 1.6f;
+        const int squares = std::max(6, static_cast<int>(span / 0.8f));
+        const float step = span / static_cast<float>(squares);
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < squares; ++i) {
+                mb.SetColor((i + row) % 2 ? Color::FromHex(0x1E2233) : palette::White);
+                mb.AddBox({0, (row ? 0.4f : -0.4f), -span / 2 + step * (static_cast<float>(i) + 0.5f)}, {0.3f, 0.8f, step});
+            }
+        mb.SetColor(palette::Go);
+        mb.AddBox({0, 1.0f, 0}, {0.4f, 0.4f, span + 0.2f});
+        mb.AddBox({0, -1.0f, 0}, {0.4f, 0.4f, span + 0.2f});
+        Show(banner, mb.Build("FinishBanner"), palette::White, true);
+    }
+    banner.AddComponent<FadeNearCamera>();
 
     GameObject& confetti = GameObject::Create("GoalConfetti", &parent);
     std::vector<Ref<GameObject>> confettis;
@@ -693,7 +779,8 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
         }
         auto& r = Show(g, mesh, d.theme.scenery);
         r.sharedMaterial = std::make_shared<Material>("Obstacle", d.theme.scenery);
-        (void)r;
+        // Arches span the lane: the camera must never fly through a solid crossbar.
+        if (s.kind == "arch") g.AddComponent<FadeNearCamera>();
     }
     for (int k = 0; k < d.decorativeClouds; ++k) {
         const float x = b.layout->endX * (k + 0.5f) / static_cast<float>(std::max(1, d.decorativeClouds));
@@ -725,6 +812,7 @@ void BuildLevel(const LevelData& d) {
     SlideZones(d, *b.layout, level.transform());
     Pickups(d, *b.layout, level.transform());
     DeadZones(d, b, level.transform());
+    SetPieceMarks(d, *b.layout, level.transform());
     Racers(d, b, level.transform());
     Ending(d, b, level.transform());
     CameraRig(d, level.transform());

@@ -31,6 +31,7 @@
 #include "racer/player_road.h"
 #include "racer/player_roll.h"
 #include "racer/player_trigger.h"
+#include "field/racer_shape.h"
 #include "racer/prevent_falling.h"
 #include "racer/small_detector.h"
 #include "racer/stick_ground_manager.h"
@@ -124,6 +125,14 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, Pla
     Show(Child("ForkArm", fork, {0, 0.2f, 0}), MeshBuilder::Box({0.12f, 0.55f, 0.9f}), Color(0.2f, 0.22f, 0.3f, 1));
 }
 
+// The racer's shape right after its name: the name's row shows it at its end.
+void ShapeBadge(GameObject& tag, const RacerSpec& racer) {
+    auto& shape = Child("Shape", tag).AddComponent<Image>();
+    shape.sprite.path = RacerShape(racer.colour);
+    shape.color = racer.tint;
+    shape.raycastTarget = false;
+}
+
 void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
     // Tags move aside rather than pile up, stay on screen, and the player's keeps its place.
     tag.AddComponent<LabelPlacement>().priority = racer.isPlayer ? 1 : 0;
@@ -144,12 +153,14 @@ void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
         popup.Col = racer.tint;
         popup.Ranking = ranking;
         popup.PlayerName = text("PlayerName", "YOU", 44);
+        ShapeBadge(tag, racer);
         return;
     }
     auto& popup = tag.AddComponent<BotPopup>();
     popup.Col = racer.tint;
     popup.Ranking = ranking;
     popup.BotName = text("BotName", "", 40);
+    ShapeBadge(tag, racer);
     auto image = [&](const std::string& name) -> Image& {
         auto& i = Child(name, tag).AddComponent<Image>();
         i.raycastTarget = false;

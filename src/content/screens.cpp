@@ -10,6 +10,7 @@
 #include "core/tags.h"
 #include "devtools/debug_manager.h"
 #include "field/level_progression_ui.h"
+#include "field/racer_shape.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -44,6 +45,12 @@
 using namespace ui_factory;
 
 namespace {
+// The progress bar's markers are named after the racers they follow.
+const char* MarkerShape(const std::string& marker) {
+    if (marker == "PlayerProgress") return RacerShape("Blue");
+    return RacerShape(marker.substr(3));  // "BotRed" -> "Red"
+}
+
 // Anchored to the top centre, y measured down from the top edge.
 Anchors Top(float y, Vector2 size, float x = 0) { return {{0.5f, 1}, {0.5f, 1}, {x, -y}, size, {0.5f, 1}}; }
 Anchors Bottom(float y, Vector2 size, float x = 0) { return {{0.5f, 0}, {0.5f, 0}, {x, y}, size, {0.5f, 0}}; }
@@ -95,6 +102,7 @@ void BuildGameScreen(Transform& canvas, const ScreensWiring& w) {
                          {{0, 0.5f}, {0, 0.5f}, {0, 0}, player ? Vector2(52, 52) : Vector2(38, 38)}, markers[i].second,
                          player ? 26.0f : 19.0f);
         m.raycastTarget = false;
+        m.sprite.path = MarkerShape(markers[i].first);
         *fields[i] = m.GetComponent<RectTransform>();
     }
     w.ui.Progression = bar;
@@ -282,7 +290,9 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     Text& callout = Label("MultiplierCallout", dim.transform(), Top(470, {1000, 220}), "", 200, palette::BotYellow);
     callout.transform().SetSiblingIndex(2);
     callout.raycastTarget = false;
-    callout.gameObject().AddComponent<MultiplierCallout>().Label = callout;
+    auto& news = callout.gameObject().AddComponent<MultiplierCallout>();
+    news.Label = callout;
+    news.WinColour = palette::BotYellow;
     PushButton(names::NextButton, card, Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.

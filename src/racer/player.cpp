@@ -164,6 +164,7 @@ void Player::DisplayRanking(const PositionsMap& positions) {
             tag.SetActive(true);
         }
         if (Wheel.Same(body)) {
+            _place = rank;
             NamePopup->GetComponent<PlayerPopup>()->HidePlayerInfo();
             NamePopup->GetComponent<Popup>()->ShowPosition(rank);
             NamePopup->SetActive(true);

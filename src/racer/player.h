@@ -41,6 +41,8 @@ public:
     void StartBoostOn();
     bool IsStartBoostOn() const { return _startBoost; }
     void DisplayRanking(const PositionsMap& positions);
+    // The player's place at the goal (1 is first); 0 before it.
+    int Place() const { return _place; }
 
     void Start() override;
     void Update() override;
@@ -56,4 +58,5 @@ private:
     bool _dead = false;
     float _startPos = 0;
     bool _startBoost = false;
+    int _place = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The big "x15!" of the win: the label of the last brick the wheel lit, popping in when the
-// win screen is shown; nothing when no brick was reached.
+// The big news of the win, popping in when the win screen is shown: for first place the
+// label of the last brick the wheel lit ("x15!"), for other places the place ("2ND").
 #include "platform/engine/component.h"
 
 class Text;
@@ -10,6 +10,7 @@ public:
     // Scene settings
     Ref<Text> Label;
     int FontSize = 200;
+    Color WinColour{1, 0.82f, 0.25f, 1};
 
     void OnEnable() override;
     void Update() override;

@@ -28,6 +28,14 @@
 
 std::filesystem::path DefaultAssetsDir() {
     if (const char* env = std::getenv("DOWNROLL_ASSETS")) return env;
+    // Installed: <prefix>/bin/downroll reads <prefix>/share/downroll, wherever the prefix is.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "downroll";
+        if (std::filesystem::is_directory(installed / "levels", ec)) return installed;
+    }
+    // A build tree plays from the source tree's assets.
     return std::filesystem::path(DOWNROLL_SOURCE_DIR) / "assets";
 }
 

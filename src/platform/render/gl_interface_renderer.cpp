@@ -35,6 +35,7 @@ int LabelBakeSize(float pixels) {
 Vector2 WorldPictureSize(const Image& image) {
     if (image.sprite.path == "arrow") return {34, 24};
     if (image.sprite.path == "marker") return {84, 70};
+    if (image.sprite.path.rfind("shape_", 0) == 0) return {34, 34};
     if (image.sprite.HasSize()) return Vector2(36 * image.sprite.Aspect(), 36);
     return {40, 40};
 }
@@ -209,6 +210,11 @@ void GlInterfaceRenderer::LayOutGroup(LabelGroup& group, float canvasScale) {
             _rows[static_cast<size_t>(lastText)].flag = image;
             continue;
         }
+        // A shape after a text row is that row's badge, at its end.
+        if (image && lastText >= 0 && image->sprite.path.rfind("shape_", 0) == 0) {
+            _rows[static_cast<size_t>(lastText)].badge = image;
+            continue;
+        }
         const Vector2 size = LabelSize(g, s);
         if (size.y <= 0) continue;
         if (dynamic_cast<const Text*>(&g)) lastText = static_cast<int>(_rows.size());
@@ -222,6 +228,11 @@ void GlInterfaceRenderer::LayOutGroup(LabelGroup& group, float canvasScale) {
             const Vector2 flag = LabelSize(*row.flag, s);
             row.size.x += flag.x + flag.y * 0.3f;
             row.size.y = std::max(row.size.y, flag.y);
+        }
+        if (row.badge) {
+            const Vector2 badge = LabelSize(*row.badge, s);
+            row.size.x += badge.x + badge.y * 0.25f;
+            row.size.y = std::max(row.size.y, badge.y);
         }
         height += row.size.y;
         width = std::max(width, row.size.x);
@@ -321,6 +332,12 @@ void GlInterfaceRenderer::DrawGroup(const LabelGroup& group) {
             DrawImage(*row.flag, f, f, row.flag->cornerRadius * s, row.flag->color);
             r.x += flag.x + flag.y * 0.3f;
             r.width -= flag.x + flag.y * 0.3f;
+        }
+        if (row.badge) {
+            const Vector2 badge = LabelSize(*row.badge, s);
+            const Rect b{r.x + r.width - badge.x, r.y + (r.height - badge.y) * 0.5f, badge.x, badge.y};
+            DrawImage(*row.badge, b, b, 0, row.badge->color);
+            r.width -= badge.x + badge.y * 0.25f;
         }
         if (const auto* image = dynamic_cast<const Image*>(row.main)) {
             DrawImage(*image, r, r, image->cornerRadius * s, image->color);

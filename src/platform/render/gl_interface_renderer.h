@@ -64,6 +64,7 @@ private:
         const Graphic* main;
         const Image* flag;  // drawn at the row's start
         Vector2 size;       // pixels
+        const Image* badge = nullptr;  // a shape drawn at the row's end
     };
 
     void BuildOnce(const Camera* camera);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/render/gl_shape_painter.h"
 #include "platform/render/gl_ui_batch.h"
 
 namespace {
@@ -38,7 +39,7 @@ int FlagNumber(const std::string& name) {
 }  // namespace
 
 bool GlSpritePainter::Knows(const std::string& name) {
-    return name == "diamond" || name == "arrow" || name == "marker" || FlagNumber(name);
+    return name == "diamond" || name == "arrow" || name == "marker" || FlagNumber(name) || GlShapePainter::Knows(name);
 }
 
 bool GlSpritePainter::Draw(const std::string& name, const Rect& r, Color tint, GlUiBatch& batch) {
@@ -51,7 +52,7 @@ bool GlSpritePainter::Draw(const std::string& name, const Rect& r, Color tint, G
     else if (const int n = FlagNumber(name))
         Flag(n, r, tint, batch);
     else
-        return false;
+        return GlShapePainter::Draw(name, r, tint, batch);
     return true;
 }
 
