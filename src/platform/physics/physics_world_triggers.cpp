@@ -232,6 +232,7 @@ void Notify(GameObject& g, EventKind kind, Collider& other) {
     static constexpr Component::Hooks Hook[] = {Component::HookTriggerEnter, Component::HookTriggerStay,
                                                 Component::HookTriggerExit, Component::HookCollisionStay};
     const Component::Hooks hook = Hook[static_cast<int>(kind)];
+    if (!g.AnyOverrides(hook)) return;
     const auto& comps = g.Components();
     const size_t n = comps.size();  // components added by a callback wait for the next step
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
