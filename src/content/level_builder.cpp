@@ -30,6 +30,7 @@
 #include "racer/follow_wheel.h"
 #include "racer/ground_layer.h"
 #include "track/brick_burst.h"
+#include "track/camera_shake.h"
 #include "track/fade_near_camera.h"
 #include "track/brick_ending.h"
 #include "track/brick_trigger.h"
@@ -443,6 +444,22 @@ void SetPieceMarks(const LevelData& d, const TrackLayout& layout, Transform& par
     r.castShadows = false;
 }
 
+// Ground behind the start line, only to look at: the call-to-action camera sees track under
+// it, not the track's front face and the void.
+void StartApron(const LevelData& d, Transform& parent) {
+    MeshBuilder mb;
+    const float length = 40, hw = d.halfWidth, edge = 0.45f;
+    const float x = -length / 2, y = -TrackThickness / 2 - 0.01f;
+    mb.SetColor(d.theme.track);
+    mb.AddBox({x, y, 0}, {length, TrackThickness, hw * 2 - edge * 2});
+    mb.SetColor(d.theme.edges);
+    for (float side : {-1.0f, 1.0f}) mb.AddBox({x, y, side * (hw - edge / 2)}, {length, TrackThickness, edge});
+    GameObject& g = GameObject::Create("StartApron", &parent);
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = mb.Build("StartApron");
+    r.sharedMaterial = std::make_shared<Material>("StartApron", Color(1, 1, 1, 1));
+}
+
 // A sparkle where a diamond was taken; the player's also chimes and sends a diamond flying
 // to the counter.
 Prefab DiamondBurst(bool player) {
@@ -679,6 +696,7 @@ void CameraRig(const LevelData& d, Transform& parent) {
     rig.XOffset = 0;
     SetRaceFraming(rig);
     rig.Confettis = confetti;
+    GameObject::Create("CameraShake", &parent).AddComponent<CameraShake>().CameraActor = camera;
     rig.ObstacleDefault = std::make_shared<Material>("Obstacle", d.theme.scenery);
     auto seeThrough = std::make_shared<Material>("ObstacleSeeThrough", Color(d.theme.scenery.r, d.theme.scenery.g, d.theme.scenery.b, 0.3f));
     seeThrough->transparent = true;
@@ -813,6 +831,7 @@ void BuildLevel(const LevelData& d) {
     Pickups(d, *b.layout, level.transform());
     DeadZones(d, b, level.transform());
     SetPieceMarks(d, *b.layout, level.transform());
+    StartApron(d, level.transform());
     Racers(d, b, level.transform());
     Ending(d, b, level.transform());
     CameraRig(d, level.transform());

@@ -19,7 +19,12 @@ std::filesystem::file_time_type WrittenAt(const std::string& path) {
 
 void LevelFileWatcher::Start() {
     Remember();
-    if (ErrorText) ErrorText->gameObject().SetActive(false);
+    Show(false);
+}
+
+void LevelFileWatcher::Show(bool shown) {
+    if (ErrorBox) ErrorBox->SetActive(shown);
+    else if (ErrorText) ErrorText->gameObject().SetActive(shown);
 }
 
 void LevelFileWatcher::Remember() {
@@ -48,14 +53,12 @@ void LevelFileWatcher::Poll() {
         } catch (const LevelError& e) {
             _error = e.what();
             Log::Error(_error);
-            if (ErrorText) {
-                ErrorText->text = _error;
-                ErrorText->gameObject().SetActive(true);
-            }
+            if (ErrorText) ErrorText->text = _error;
+            Show(true);
             continue;
         }
         _error.clear();
-        if (ErrorText) ErrorText->gameObject().SetActive(false);
+        Show(false);
         Log::Info("level file reloaded: " + levels[i].file);
         // The level on screen is rebuilt at once, as the developer reload does.
         if (SceneManager::GetActiveScene().buildIndex == static_cast<int>(i) + 1 && GameManager::Instance &&

@@ -13,7 +13,8 @@ class LevelFileWatcher : public Component {
 public:
     // Scene settings
     float PollSeconds = 0.25f;
-    Ref<Text> ErrorText;  // shown while a level file is broken
+    Ref<Text> ErrorText;       // the broken file's error line
+    Ref<GameObject> ErrorBox;  // shown while a level file is broken
 
     // State
     const std::string& LastError() const { return _error; }
@@ -27,6 +28,7 @@ public:
 
 private:
     void Remember();
+    void Show(bool shown);
     std::vector<std::filesystem::file_time_type> _seen;
     float _sinceLook = 0;
     std::string _error;

@@ -4,6 +4,7 @@
 #include "content/level_file_watcher.h"
 #include "content/ui_factory.h"
 #include "platform/engine/application.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "content/screens.h"
 #include "core/collectibles_manager.h"
@@ -72,10 +73,12 @@ Prefab ManagersPrefab() {
         BuildScreens(canvasObject.transform(), {ui, game, wallet, debug, ranking, greetings, effects, sound, haptics});
         if (Application::isDevelopmentBuild() || Application::isEditor()) {
             auto& watcher = GameObject::Create("LevelFileWatcher", &root.transform()).AddComponent<LevelFileWatcher>();
-            Text& error = ui_factory::Label("LevelFileError", canvasObject.transform(),
-                                            {{0, 1}, {1, 1}, {0, -150}, {-40, 70}, {0.5f, 1}}, "", 30, Color(1, 0.35f, 0.3f, 1));
-            error.effect = TextEffect::Outline;
+            // Below the level texts, the counter and the restart button, on a dark band so it reads over any world.
+            Image& box = ui_factory::Panel("LevelFileErrorBox", canvasObject.transform(),
+                                           {{0, 1}, {1, 1}, {0, -420}, {-40, 130}, {0.5f, 1}}, Color(0.05f, 0.05f, 0.08f, 0.85f), 16);
+            Text& error = ui_factory::Label("LevelFileError", box.transform(), ui_factory::Fill(), "", 30, Color(1, 0.45f, 0.4f, 1));
             watcher.ErrorText = error;
+            watcher.ErrorBox = box.gameObject();
         }
 
         GameObject& events = GameObject::Create("EventSystem", &root.transform());

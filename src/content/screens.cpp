@@ -170,7 +170,8 @@ struct Upgrade {
 };
 
 void BuildShop(Transform& canvas, const ScreensWiring& w) {
-    Image& shop = Panel("ScreenShop", canvas, Bottom(430, {980, 440}), Color(0.05f, 0.07f, 0.15f, 0.55f), 48);
+    // Opaque: nothing of the race shows through the cards.
+    Image& shop = Panel("ScreenShop", canvas, Bottom(430, {980, 440}), Color(0.09f, 0.11f, 0.22f, 1), 48);
     Label("ShopTitle", shop.transform(), Top(18, {900, 70}), "UPGRADES", 52);
     auto& manager = shop.gameObject().AddComponent<ShopManager>();
     GameObject& items = Container("ShopItems", shop.transform(), {{0, 0}, {1, 1}, {0, -30}, {-40, -120}});
@@ -192,6 +193,8 @@ void BuildShop(Transform& canvas, const ScreensWiring& w) {
         item.LevelsTexts = u.texts;
         Label(std::string("ShopTitle_") + u.key, buy.transform(), Top(22, {280, 60}), u.title, 44);
         item.LevelText = Label(std::string("ShopLevel_") + u.key, buy.transform(), Middle(10, {280, 80}), u.texts[0], 56);
+        item.OwnedText = Label(std::string("ShopOwned_") + u.key, buy.transform(), Top(76, {280, 44}), "", 30,
+                               Color(1, 1, 1, 0.8f));
         Image& gem = Panel("PriceIcon", buy.transform(), Bottom(34, {40, 40}, -60), palette::Diamond, 8);
         gem.sprite.path = "diamond";
         gem.raycastTarget = false;
@@ -218,6 +221,14 @@ void BuildShop(Transform& canvas, const ScreensWiring& w) {
     w.ui.ScreenShop = shop.gameObject();
 }
 
+// A switch's off look: its own icon greyed out under a red slash, so each switch stays recognisable.
+GameObject& OffIcon(const std::string& name, Transform& parent, const std::string& icon) {
+    GameObject& off = Container(name, parent, Fill());
+    Label("Icon", off.transform(), Fill(), icon, 80, Color(0.45f, 0.47f, 0.55f, 1));
+    Label("Slash", off.transform(), Fill(), "\u2215", 110, palette::Warn);
+    return off;
+}
+
 void BuildSettings(Transform& canvas, const ScreensWiring& w) {
     GameObject& settings = Container("ScreenSettings", canvas, Fill());
     auto& manager = settings.AddComponent<SettingsManager>();
@@ -238,11 +249,11 @@ void BuildSettings(Transform& canvas, const ScreensWiring& w) {
     Button& sound = PushButton("SoundButton", panel.transform(), {{0, 0.5f}, {0, 0.5f}, {95, 0}, {130, 130}}, "",
                                palette::Soft, Call(w.sound, &SoundManager::SwitchSound));
     w.sound.SoundOnIcon = Label("SoundOnIcon", sound.transform(), Fill(), "\u266B", 80, palette::Ink).gameObject();
-    w.sound.SoundOffIcon = Label("SoundOffIcon", sound.transform(), Fill(), "\u2715", 80, palette::Warn).gameObject();
+    w.sound.SoundOffIcon = OffIcon("SoundOffIcon", sound.transform(), "\u266B");
     Button& vibe = PushButton("VibeButton", panel.transform(), {{1, 0.5f}, {1, 0.5f}, {-95, 0}, {130, 130}}, "",
                               palette::Soft, Call(w.haptics, &HapticManager::SwitchVibe));
     w.haptics.VibeOnIcon = Label("VibeOnIcon", vibe.transform(), Fill(), "\u2248", 80, palette::Ink).gameObject();
-    w.haptics.VibeOffIcon = Label("VibeOffIcon", vibe.transform(), Fill(), "\u2715", 80, palette::Warn).gameObject();
+    w.haptics.VibeOffIcon = OffIcon("VibeOffIcon", vibe.transform(), "\u2248");
     BuildGhostSwitch(panel.transform());
     w.ui.ScreenSettings = settings;
 }
@@ -254,8 +265,14 @@ void BuildCallToAction(Transform& canvas, const ScreensWiring& w) {
     w.ui.ScreenCTA = tapArea.gameObject();
 
     GameObject& tuto = Container("Tuto", canvas, Fill());
-    Label("TutoText", tuto.transform(), Middle(-250, {1000, 110}), "HOLD AND DRAG", 84, palette::White);
-    Label("TutoHint", tuto.transform(), Middle(-350, {1000, 80}), "to steer", 56, palette::Soft);
+    // Above the track, clear of the rider, outlined so it reads over snow as over sand.
+    for (Text* t : {&Label("TutoText", tuto.transform(), Middle(330, {1000, 110}), "HOLD AND DRAG", 84, palette::White),
+                    &Label("TutoHint", tuto.transform(), Middle(240, {1000, 80}), "to steer", 60, palette::White)}) {
+        t->effect = TextEffect::Outline;
+        t->effectColor = Color(0.08f, 0.1f, 0.2f, 0.9f);
+        t->effectDistance = {4, -4};
+        t->raycastTarget = false;
+    }
     w.ui.Tuto = tuto;
 
     BuildShop(canvas, w);
@@ -360,7 +377,10 @@ void BuildGreetings(Transform& canvas, const ScreensWiring& w) {
 
 void BuildLoading(Transform& canvas, const ScreensWiring& w) {
     Image& cover = Panel(names::PlayerLoading, canvas, Fill(), Color(0.16f, 0.42f, 0.96f, 1));
-    Label("LoadingText", cover.transform(), Middle(0, {1000, 140}), "LOADING...", 96);
+    // The level coming up, big, over a soft band; the loading line under it.
+    Panel("LoadingBand", cover.transform(), Middle(60, {1080, 420}), Color(1, 1, 1, 0.12f));
+    w.ui.LoadingLevelText = Label("LoadingLevel", cover.transform(), Middle(120, {1000, 200}), "LEVEL 01", 150);
+    Label("LoadingText", cover.transform(), Middle(-40, {1000, 120}), "LOADING...", 72, Color(1, 1, 1, 0.85f));
     w.ui.PlayerLoading = cover.gameObject();
 }
 
@@ -368,7 +388,7 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
     Button& open = PushButton("DebugButton", canvas, {{1, 0}, {1, 0}, {-40, 120}, {150, 90}, {1, 0}}, "DEV",
                               Color(0.1f, 0.1f, 0.1f, 0.6f), Call(w.debug, &DebugManager::ShowHideDebugPanel), 44);
     Image& panel = Panel("DebugPanel", canvas, {{0.05f, 0.12f}, {0.95f, 0.88f}, {0, 0}, {0, 0}},
-                         Color(0.06f, 0.06f, 0.1f, 0.94f), 30);
+                         Color(0.06f, 0.06f, 0.1f, 1), 30);
     Label("DebugTitle", panel.transform(), Top(30, {900, 80}), "DEVELOPER", 60);
     struct Entry {
         const char* name;
@@ -395,7 +415,7 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
     float y = 360;
     for (const Tunable& tunable : DebugVariablesSO::Tunables) {
         const char* key = tunable.key;
-        GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 62}));
+        GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 52}));
         Text& name = Label("Name", row.transform(), {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}}, key, 28);
         name.alignment = TextAlignment::MiddleLeft;
         Text& value = Label("Value", row.transform(), {{0.85f, 0}, {1, 1}, {0, 0}, {0, 0}}, "0.00", 30);
@@ -414,19 +434,20 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         slider.onValueChanged.AddListener([r = Ref<DebugSlider>(&bound)](float v) {
             if (r) r->UpdateValue(v);
         });
-        y += 66;
+        y += 54;
     }
-    GameObject& grid = Container("LevelButtonGrid", list.transform(), Top(y + 10, {880, 260}));
+    // Five a row, so the whole campaign's buttons fit under the sliders.
+    GameObject& grid = Container("LevelButtonGrid", list.transform(), Top(y + 10, {880, 240}));
     auto& layout = grid.AddComponent<GridLayout>();
-    layout.columns = 3;
-    layout.cellSize = {285, 56};
-    layout.spacing = {12, 10};
+    layout.columns = 5;
+    layout.cellSize = {168, 52};
+    layout.spacing = {10, 8};
     // The holder has no rect, so the grid lays out only the buttons that follow it.
     GameObject& levels = GameObject::Create("LevelButtons", &grid.transform());
     auto& append = levels.AddComponent<AppendLevelsLoadingButtons>();
     append.ButtonPrefab = [](Transform* parent) -> GameObject& {
-        GameObject& holder = Container("LevelButton", *parent, Top(0, {285, 56}));
-        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 30);
+        GameObject& holder = Container("LevelButton", *parent, Top(0, {168, 52}));
+        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 22);
         auto& layout = b.gameObject().AddComponent<DebugButtonLayout>();
         b.onClick.AddListener([r = Ref<DebugButtonLayout>(&layout)] {
             if (r) r->LoadLevel();

@@ -8,6 +8,7 @@
 
 void ShopItem::UpdateItem() {
     const int i = PlayerPrefsManager::GetPowerupLevel(ItemPlayerPrefKey);
+    if (OwnedText) OwnedText->text = i > 0 ? "LV " + std::to_string(i) : "";
     if (i < static_cast<int>(LevelsPrices.size())) {
         const int price = LevelsPrices[static_cast<size_t>(i)];
         LevelText->text = LevelsTexts[static_cast<size_t>(i)];

@@ -15,6 +15,7 @@ public:
     Ref<Button> ItemButton;
     Ref<Text> LevelText;
     Ref<Text> PriceText;
+    Ref<Text> OwnedText;  // the level owned ("LV 2"); may be unset
     std::string ItemPlayerPrefKey;
     std::vector<int> LevelsPrices;
     std::vector<std::string> LevelsTexts;

@@ -26,6 +26,7 @@ void UIManager::ResetUI() {
 void UIManager::InitLevel(int level) {
     UILevelText->text = LevelText(level);
     UILevelTextNext->text = LevelText(level + 1);
+    if (LoadingLevelText) LoadingLevelText->text = "LEVEL " + LevelText(level);
     Progression->Init();
     if (level <= 1) {
         SetupLevel();

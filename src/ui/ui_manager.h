@@ -20,6 +20,7 @@ public:
     Ref<GameObject> RestartButton;
     Ref<Text> UILevelText;
     Ref<Text> UILevelTextNext;
+    Ref<Text> LoadingLevelText;  // "LEVEL 02" on the loading cover; may be unset
     Ref<GameObject> UICollectibles;
     Ref<GameObject> SkipButton;
     Ref<GameObject> WinTryAgainButton;

@@ -55,9 +55,11 @@ protected:
         f.input.keysDown = f.input.keysHeld = {Key::Escape, Key::Left};
         f.frameTime = 0.0333f;
         f.prefs = {{"Level", 6}};
+        f.pause = true;
         r.frames.push_back(f);
         f.input.keysDown.clear();
         f.prefs.clear();
+        f.pause = false;
         f.input.screenWidth = 600;
         r.frames.push_back(f);
         return r;
@@ -91,6 +93,7 @@ TEST_F(ReplayFileTest, KeepsTheStartAndEveryFrameExactly) {
         EXPECT_EQ(b.input.keysDown, a.input.keysDown);
         EXPECT_EQ(b.input.screenWidth, a.input.screenWidth);
         EXPECT_EQ(b.prefs, a.prefs);
+        EXPECT_EQ(b.pause, a.pause);
     }
     // The quiet stretch is one count, not fifty frames.
     EXPECT_NE(Read(dir / "r.json").find("\n  50,"), std::string::npos);
@@ -159,22 +162,29 @@ int RunDownroll(const std::string& args, const fs::path& err) {
 }
 }  // namespace
 
-// The promise of a replay file: the run it recorded, again, to the byte.
+// The promise of a replay file: the run it recorded, again, to the byte. A scripted run, and
+// an autoplay whose runner itself moves the saved level on between races.
 TEST_F(ReplayFileTest, BinaryReplaysARecordedRunToTheSameTrace) {
     const fs::path script = fs::path(DOWNROLL_SOURCE_DIR) / "tests/scenarios/steer_into_hole.json";
+    const std::string runs[] = {"--script '" + script.string() + "' --data-dir '" + (dir / "data").string() + "'",
+                                "--autoplay --levels 1-3"};
     const fs::path err = dir / "err.txt";
-    ASSERT_EQ(RunDownroll("--headless --data-dir '" + (dir / "data").string() + "' --script '" + script.string() +
-                      "' --trace '" + (dir / "a.jsonl").string() + "' --record '" + (dir / "r.json").string() + "'",
-                  err),
-              0)
-        << Read(err);
-    ASSERT_EQ(RunDownroll("--headless --replay '" + (dir / "r.json").string() + "' --trace '" + (dir / "b.jsonl").string() + "'",
-                  err),
-              0)
-        << Read(err);
-    const std::string a = Read(dir / "a.jsonl");
-    EXPECT_GT(a.size(), 1000u);
-    EXPECT_TRUE(a == Read(dir / "b.jsonl"));
+    for (const std::string& run : runs) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunDownroll("--headless " + run + " --trace '" + (dir / "a.jsonl").string() + "' --record '" +
+                                  (dir / "r.json").string() + "'",
+                              err),
+                  0)
+            << Read(err);
+        ASSERT_EQ(RunDownroll("--headless --replay '" + (dir / "r.json").string() + "' --trace '" +
+                                  (dir / "b.jsonl").string() + "'",
+                              err),
+                  0)
+            << Read(err);
+        const std::string a = Read(dir / "a.jsonl");
+        EXPECT_GT(a.size(), 1000u);
+        EXPECT_TRUE(a == Read(dir / "b.jsonl"));
+    }
 
     const std::string text = Read(dir / "r.json");
     Write(dir / "cut.json", text.substr(0, text.size() - 40));

@@ -1,6 +1,8 @@
 #include "app/lib/autoplay_runner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,8 @@ struct LevelResult {
     std::optional<int> place;
     double gameSeconds = 0, wallSeconds = 0;
     int diamonds = 0, bonus = 0;
+    // How far the player led the best rival as it crossed the goal (negative: behind it).
+    std::optional<float> lead;
 };
 
 std::optional<int> PlaceOf(const std::vector<std::string>& rows) {
@@ -91,6 +95,7 @@ int RunAutoplay(const Options& given) {
     const Clock::time_point runStart = Clock::now();
     int releaseTap = 0;
     LevelResult current;
+    std::vector<Ref<GameObject>> wheels;
     auto finish = [&](const std::string& result) {
         current.result = result;
         current.gameSeconds = Time::timeAsDouble() - playStart;
@@ -129,6 +134,23 @@ int RunAutoplay(const Options& given) {
             current.scene = SceneManager::GetActiveScene().buildIndex;
             rows.reset();
             bonus = 0;
+            wheels.clear();
+            for (const char* name : RacerWheelNames)
+                if (GameObject* w = GameObject::Find(name)) wheels.emplace_back(w);
+        }
+        if (playing && !current.lead && wheels.size() > 1 && wheels[0]) {
+            // Wheels are looked up once a level; the first is the player's.
+            const auto& levels = GameAssets::Get().levels;
+            const float goal = current.scene >= 1 && current.scene <= static_cast<int>(levels.size())
+                                   ? levels[static_cast<size_t>(current.scene - 1)].goal
+                                   : 1e9f;
+            const float x = wheels[0]->transform().Position().x;
+            if (x >= goal) {
+                float best = -1e9f;
+                for (size_t k = 1; k < wheels.size(); ++k)
+                    if (wheels[k]) best = std::max(best, wheels[k]->transform().Position().x);
+                current.lead = x - best;
+            }
         }
         if (playing) {
             const auto& levels = GameAssets::Get().levels;
@@ -176,7 +198,8 @@ int RunAutoplay(const Options& given) {
         allDecided = allDecided && r.result != "timeout";
         levels.push_back({{"level", r.level}, {"scene", r.scene}, {"result", r.result},
                           {"place", r.place ? json(*r.place) : json(nullptr)}, {"game_seconds", r.gameSeconds},
-                          {"wall_seconds", r.wallSeconds}, {"diamonds", r.diamonds}, {"bonus", r.bonus}});
+                          {"wall_seconds", r.wallSeconds}, {"diamonds", r.diamonds}, {"bonus", r.bonus},
+                          {"lead", r.lead ? json(std::round(*r.lead * 10) / 10) : json(nullptr)}});
     }
     const double speedup = wall > 0 ? game / wall : 0;
     int wins = 0;

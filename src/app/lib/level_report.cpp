@@ -25,6 +25,7 @@ struct Run {
     std::string result = "crash";
     std::optional<int> place;
     double seconds = 0;
+    std::optional<double> lead;
 };
 
 // One run in a child process: a fresh data folder, that level alone, its result as JSON.
@@ -61,6 +62,7 @@ void Collect(Run& run) {
         run.result = l.at("result").get<std::string>();
         if (!l.at("place").is_null()) run.place = l.at("place").get<int>();
         run.seconds = l.at("game_seconds").get<double>();
+        if (l.contains("lead") && !l.at("lead").is_null()) run.lead = l.at("lead").get<double>();
     } catch (const std::exception&) {
         run.result = "crash";
     }
@@ -132,17 +134,19 @@ int RunLevelReport(const Options& o) {
     }
     std::filesystem::remove_all(work);
 
-    std::printf("| # | level | world | length | autopilot | time s | no steering | pads | diamonds | gaps | holes | kickers |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| # | level | world | length | autopilot | time s | lead | no steering | pads | diamonds | gaps | holes | kickers |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<std::string> wrong;
     for (int level = first; level <= last; ++level) {
         const LevelData& d = levels[static_cast<size_t>(level - 1)];
         const Run& pilot = runs[static_cast<size_t>((level - first) * 2)];
         const Run& still = runs[static_cast<size_t>((level - first) * 2 + 1)];
         const Counts c = CountOf(d);
-        std::printf("| %d | %s | %s | %.0f | %s | %.1f | %s | %d | %d | %d | %d | %d |\n", level, d.name.c_str(), d.world.c_str(),
-                    d.goal, Outcome(pilot).c_str(), pilot.seconds, Outcome(still).c_str(), c.pads, c.diamonds, c.gaps, c.holes,
-                    c.kickers);
+        char lead[32] = "-";
+        if (pilot.lead && d.bots > 0) std::snprintf(lead, sizeof lead, "%+.1f", *pilot.lead);
+        std::printf("| %d | %s | %s | %.0f | %s | %.1f | %s | %s | %d | %d | %d | %d | %d |\n", level, d.name.c_str(),
+                    d.world.c_str(), d.goal, Outcome(pilot).c_str(), pilot.seconds, lead, Outcome(still).c_str(), c.pads,
+                    c.diamonds, c.gaps, c.holes, c.kickers);
         const std::string file = std::filesystem::path(d.file).filename().string();
         auto check = [&](const std::optional<LevelData::Outcome>& want, const Run& got, const char* who) {
             if (want && !want->Matches(got.result, got.place))

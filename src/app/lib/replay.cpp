@@ -49,6 +49,7 @@ json EncodeFrame(const Replay::Frame& f, const Replay::Frame& prev) {
     if (a.screenWidth != b.screenWidth) j["w"] = a.screenWidth;
     if (a.screenHeight != b.screenHeight) j["h"] = a.screenHeight;
     if (!f.prefs.empty()) j["prefs"] = f.prefs;
+    if (f.pause) j["pause"] = true;
     return j;
 }
 
@@ -93,9 +94,9 @@ struct Reader {
     }
     void DecodeFrame(const json& j, Replay::Frame& f, const std::string& where) const {
         static const std::set<std::string> known = {"dt", "held", "press", "release", "x",    "y",
-                                                    "mx", "keys", "down",  "up",      "w",    "h", "prefs"};
+                                                    "mx", "keys", "down",  "up",      "w",    "h", "prefs", "pause"};
         for (auto& [k, v] : j.items())
-            if (!known.count(k)) Bad(where + "." + k, "one of dt, held, press, release, x, y, mx, keys, down, up, w, h, prefs");
+            if (!known.count(k)) Bad(where + "." + k, "one of dt, held, press, release, x, y, mx, keys, down, up, w, h, prefs, pause");
         InputState& in = f.input;
         if (j.contains("dt")) {
             f.frameTime = Number(j["dt"], where + ".dt");
@@ -112,6 +113,7 @@ struct Reader {
         in.keysUp = j.contains("up") ? KeySet(j["up"], where + ".up") : std::set<Key>{};
         if (j.contains("w")) in.screenWidth = Whole(j["w"], where + ".w", 1, 1 << 15);
         if (j.contains("h")) in.screenHeight = Whole(j["h"], where + ".h", 1, 1 << 15);
+        f.pause = j.contains("pause") && Bool(j["pause"], where + ".pause");
         f.prefs.clear();
         if (j.contains("prefs")) {
             const json& list = j["prefs"];
@@ -224,6 +226,7 @@ Replay Replay::Load(const fs::path& path, const std::string& expectedVersion) {
             if (n == 0 || rp.frames.size() + n > want) r.Bad(where, "a count of unchanged frames within frame_count");
             Frame same = prev;
             same.prefs.clear();
+            same.pause = false;
             same.input.pointerPressedThisFrame = same.input.pointerReleasedThisFrame = false;
             same.input.mouseX = 0;
             same.input.keysDown.clear();

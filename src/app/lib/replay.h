@@ -24,6 +24,8 @@ struct Replay {
         InputState input;
         // Saved entries the runner itself wrote before this frame (the autoplay's next level).
         std::vector<std::pair<std::string, int>> prefs;
+        // The window lost focus before this frame and the race was paused for it.
+        bool pause = false;
     };
 
     std::string version;

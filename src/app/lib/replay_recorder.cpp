@@ -5,6 +5,7 @@
 #include "app/lib/version.h"
 #include "platform/engine/input.h"
 #include "platform/services/player_prefs.h"
+#include "ui/pause_menu.h"
 
 ReplayRecorder::ReplayRecorder(std::string path, const Options& o) : _path(std::move(path)) {
     _replay.version = GameVersion();
@@ -22,8 +23,9 @@ void ReplayRecorder::BeforeBoot(const std::filesystem::path& dataDir) {
 }
 
 void ReplayRecorder::Capture(float frameTime) {
-    _replay.frames.push_back({frameTime, Input::State(), std::move(_pending)});
+    _replay.frames.push_back({frameTime, Input::State(), std::move(_pending), _pause});
     _pending.clear();
+    _pause = false;
 }
 
 bool ReplayRecorder::Save() const {
@@ -35,6 +37,7 @@ bool ReplayRecorder::Save() const {
 float ReplayFeeder::Apply() {
     const Replay::Frame& f = _replay.frames[_next++];
     for (auto& [k, v] : f.prefs) PlayerPrefs::SetInt(k, v);
+    if (f.pause && PauseMenu::Instance()) PauseMenu::Instance()->Pause();
     Input::State() = f.input;
     return f.frameTime;
 }

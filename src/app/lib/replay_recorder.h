@@ -17,6 +17,8 @@ public:
     void AfterBoot(const std::map<std::string, int>& prefs) { _replay.prefsAfterBoot = prefs; }
     // A saved entry the runner writes between frames; it goes with the next frame.
     void RunnerWrote(const std::string& key, int value) { _pending.emplace_back(key, value); }
+    // The runner paused the race between frames (the window lost focus); it goes with the next frame.
+    void RunnerPaused() { _pause = true; }
     // This frame's input, as the frame will read it.
     void Capture(float frameTime);
     // Writes the file; false, with one line on stderr, when it cannot.
@@ -26,6 +28,7 @@ private:
     std::string _path;
     Replay _replay;
     std::vector<std::pair<std::string, int>> _pending;
+    bool _pause = false;
 };
 
 // Plays a replay's frames back through the same Input the devices fill.

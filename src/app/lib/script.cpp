@@ -12,7 +12,7 @@ using nlohmann::json;
 namespace {
 const std::set<std::string> StepKinds = {"wait", "wait_until", "tap", "hold", "drag", "key_down",
                                          "key_up", "autopilot", "quit", "screenshot", "wait_frames"};
-const std::set<std::string> States = {"Play", "Win", "Fail", "Idle"};
+const std::set<std::string> States = {"Play", "Win", "Fail", "Idle", "Goal"};
 const std::set<std::string> Keys = {"Space", "Return", "Escape", "Left", "Right", "A", "D", "M"};
 
 void CheckStep(const std::string& where, const json& step) {
@@ -26,7 +26,7 @@ void CheckStep(const std::string& where, const json& step) {
     if (kind == "wait_frames" && !(v.is_number_integer() && within(v, 1, script_limits::MaxSeconds * 60)))
         bad("a whole number of frames from 1 to 216000");
     if (kind == "wait_until") {
-        if (!v.is_string() || !States.count(v.get<std::string>())) bad("one of Play, Win, Fail, Idle");
+        if (!v.is_string() || !States.count(v.get<std::string>())) bad("one of Play, Win, Fail, Idle, Goal");
         if (step.contains("timeout") && !(within(step["timeout"], 0, script_limits::MaxSeconds) && step["timeout"].get<double>() > 0))
             bad("a \"timeout\" in seconds, more than 0 and at most 3600");
     }

@@ -3,10 +3,22 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+#include "core/tags.h"
+#include "racer/player.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
+
+namespace {
+// The player's racer has crossed the goal (the bricks and the win follow).
+bool PlayerAtGoal() {
+    GameObject* wheel = GameObject::Find(names::WheelBlue);
+    Transform* root = wheel ? wheel->transform().Parent() : nullptr;
+    const Player* racer = root ? root->gameObject().GetComponent<Player>() : nullptr;
+    return racer && racer->GetState() == PlayerState::Goal;
+}
+}  // namespace
 
 using nlohmann::json;
 
@@ -160,7 +172,8 @@ void ScriptPlayer::AfterFrame() {
     }
     // wait_until
     const std::string want = step[kind].get<std::string>();
-    if (GameManager::Instance && want == ToString(GameManager::Instance->GetCurrentGameState())) {
+    if (want == "Goal" ? PlayerAtGoal()
+                       : GameManager::Instance && want == ToString(GameManager::Instance->GetCurrentGameState())) {
         _active = false;
         ++_next;
     } else if (now > _until) {

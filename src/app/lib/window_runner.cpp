@@ -105,7 +105,9 @@ int RunWindow(const Options& given) {
     loop.onPause = [&](bool paused) {
         away = paused;
         // A player who comes back finds the race paused, not running on without them.
-        if (paused && PauseMenu::Instance()) PauseMenu::Instance()->Pause();
+        // A replay pauses only where its recording did.
+        if (paused && !feeder && PauseMenu::Instance() && PauseMenu::Instance()->Pause() && recorder)
+            recorder->RunnerPaused();
         holdSound();
     };
     const int pauseListener = PauseMenu::PausedChanged.AddListener([&](bool paused) {

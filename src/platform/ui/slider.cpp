@@ -27,8 +27,17 @@ float Slider::NormalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Math::Clamp01(t)); }
 
-void Slider::OnPointerDown(Vector2 screenPoint) { SetFromScreen(screenPoint); }
-void Slider::OnDrag(Vector2 screenPoint) { SetFromScreen(screenPoint); }
+void Slider::OnPointerDown(Vector2 screenPoint) {
+    // A press on the knob takes hold of it where it was touched: the value moves only with a drag.
+    _grabOffset = 0;
+    if (handleRect && handleRect->ScreenRect().Contains(screenPoint)) {
+        _grabOffset = screenPoint.x - handleRect->ScreenCenter().x;
+        return;
+    }
+    SetFromScreen(screenPoint);
+}
+
+void Slider::OnDrag(Vector2 screenPoint) { SetFromScreen({screenPoint.x - _grabOffset, screenPoint.y}); }
 
 void Slider::SetFromScreen(Vector2 screenPoint) {
     if (!IsInteractable()) return;

@@ -38,4 +38,5 @@ private:
     void UpdateVisuals();
 
     float _value = 0;
+    float _grabOffset = 0;  // pixels from the knob's centre to where it was taken
 };

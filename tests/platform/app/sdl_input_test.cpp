@@ -245,6 +245,21 @@ TEST_F(SdlInputTest, EnterAndThePadsATapTheMainButton) {
     EXPECT_TRUE(f.held && !f.released) << "no tap while the mouse holds the pointer";
 }
 
+// Esc and the pad's Start are the same key to the game (it pauses a race), never a tap.
+TEST_F(SdlInputTest, ThePadsStartIsEscape) {
+    std::optional<Vector2> button = Vector2(300, 400);
+    input.mainButtonPoint = [&] { return button; };
+    for (const SDL_Event& e : {KeyEvent(true, SDLK_ESCAPE), PadButton(true, SDL_CONTROLLER_BUTTON_START)}) {
+        input.Handle(e);
+        EXPECT_TRUE(Input::GetKeyDown(Key::Escape) && Input::GetKey(Key::Escape));
+        EXPECT_FALSE(Run().pressed);
+        EXPECT_TRUE(Input::GetKey(Key::Escape)) << "held until let go";
+        input.Handle(e.type == SDL_KEYDOWN ? KeyEvent(false, SDLK_ESCAPE) : PadButton(false, SDL_CONTROLLER_BUTTON_START));
+        EXPECT_TRUE(Input::GetKeyUp(Key::Escape) && !Input::GetKey(Key::Escape));
+        Run();
+    }
+}
+
 TEST_F(SdlInputTest, ReleaseAllLetsGoOfThePointerAndTheKeys) {
     Run({KeyEvent(true, SDLK_RIGHT), KeyEvent(true, SDLK_SPACE)});
     input.ReleaseAll();

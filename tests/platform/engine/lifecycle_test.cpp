@@ -369,3 +369,53 @@ TEST(RoutinesAtExit, WaitingRoutineIsFreedWhenTheProcessEnds) {
         },
         ::testing::ExitedWithCode(0), "routine frame freed");
 }
+
+namespace {
+class Ticker : public Component {
+public:
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++steps; }
+    int updates = 0, steps = 0;
+};
+}  // namespace
+
+// A paused game draws and runs only what runs while paused: the clock, the steps, the other
+// updates and the routines wait, and everything goes on from where it stood.
+TEST_F(EngineTest, APausedFrameKeepsTheClockStepsAndRoutinesStill) {
+    Engine& e = Engine::Get();
+    e.SetSceneList({{"s", [] {}}});
+    e.Boot(0);
+    Frames(1);
+    auto& game = GameObject::Create("Game").AddComponent<Ticker>();
+    auto& menu = GameObject::Create("Menu").AddComponent<Ticker>();
+    menu.runsWhilePaused = true;
+    bool resumed = false;
+    game.StartRoutine([](bool& flag) -> Routine {
+        co_await WaitForSeconds{0.1f};
+        flag = true;
+    }(resumed));
+    int draws = 0, told = 0;
+    e.draw = [&] { ++draws; };
+    e.PausedChanged().AddListener([&](bool) { ++told; });
+    Frames(2);
+    const double t = e.time();
+    const int steps = game.steps, updates = game.updates, frame = e.frameCount();
+
+    e.SetPaused(true);
+    e.SetPaused(true);
+    Frames(30);
+    EXPECT_EQ(e.time(), t);
+    EXPECT_EQ(game.steps, steps);
+    EXPECT_EQ(game.updates, updates);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(menu.updates, updates + 30);
+    EXPECT_EQ(draws, 32);
+    EXPECT_EQ(e.frameCount(), frame + 30);
+
+    e.SetPaused(false);
+    EXPECT_EQ(told, 2);
+    RunFor(0.1f);
+    EXPECT_TRUE(resumed);
+    EXPECT_GT(game.steps, steps);
+    e.draw = nullptr;
+}

@@ -63,6 +63,20 @@ TEST_F(SliderTest, PressOnTheHandleDragsToo) {
     Release(Track(0.9f));
 }
 
+TEST_F(SliderTest, APressOnTheKnobOffItsCentreChangesNothingUntilDragged) {
+    slider->SetValueWithoutNotify(2);
+    const Vector2 onHandle = slider->handleRect->ScreenCenter() + Vector2(7, 0);
+    Press(onHandle);
+    EXPECT_FLOAT_EQ(slider->Value(), 2);
+    Release(onHandle);
+    EXPECT_FLOAT_EQ(slider->Value(), 2) << "a tap on the knob leaves it";
+    EXPECT_TRUE(seen.empty());
+    Press(onHandle);
+    Hold(onHandle + Vector2(40, 0));  // 40 pixels of a 400-pixel track
+    EXPECT_NEAR(slider->Value(), 3, 1e-4f) << "the knob moves by the drag, not to the pointer";
+    Release(onHandle + Vector2(40, 0));
+}
+
 TEST_F(SliderTest, DragThatStartsOffTheSliderLeavesItAlone) {
     Press(Track(1.2f));
     Hold(Track(0.5f));
