@@ -16,6 +16,7 @@
 #include "field/rival_fade.h"
 #include "field/wheel_animation.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
@@ -36,6 +37,7 @@
 #include "racer/player_trigger.h"
 #include "field/racer_shape.h"
 #include "racer/prevent_falling.h"
+#include "racer/rolling_sound.h"
 #include "racer/small_detector.h"
 #include "racer/stick_ground_manager.h"
 #include "racer/wheel_detector.h"
@@ -292,6 +294,18 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     TriggerSphere(feet, 0.12f);
     sticker.Wheel = body;
     sticker.Detector = feet.AddComponent<GroundDetector>();
+
+    if (racer.isPlayer) {
+        // Only the player's wheel is heard: six rumbles at once would be a roar.
+        GameObject& rumble = Child("RollingSound", root);
+        auto& source = rumble.AddComponent<AudioSource>();
+        source.clip = GameAssets::Get().Sound("roll");
+        source.loop = true;
+        auto& rolling = rumble.AddComponent<RollingSound>();
+        rolling.Wheel = body;
+        rolling.Ground = sticker.Detector;
+        rolling.Source = source;
+    }
 
     GameObject& keeper = Follower("HeightKeeper", root, wheel, {0, 0, 0});
     auto& pf = keeper.AddComponent<PreventFalling>();
