@@ -30,6 +30,7 @@
 #include "racer/follow_wheel.h"
 #include "racer/ground_layer.h"
 #include "track/brick_burst.h"
+#include "track/camera_shake.h"
 #include "track/fade_near_camera.h"
 #include "track/brick_ending.h"
 #include "track/brick_trigger.h"
@@ -695,6 +696,7 @@ void CameraRig(const LevelData& d, Transform& parent) {
     rig.XOffset = 0;
     SetRaceFraming(rig);
     rig.Confettis = confetti;
+    GameObject::Create("CameraShake", &parent).AddComponent<CameraShake>().CameraActor = camera;
     rig.ObstacleDefault = std::make_shared<Material>("Obstacle", d.theme.scenery);
     auto seeThrough = std::make_shared<Material>("ObstacleSeeThrough", Color(d.theme.scenery.r, d.theme.scenery.g, d.theme.scenery.b, 0.3f));
     seeThrough->transparent = true;

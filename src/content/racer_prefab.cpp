@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/game_assets.h"
 #include "content/palette.h"
 #include "core/tags.h"
@@ -10,9 +12,11 @@
 #include "field/player_diamond_anim.h"
 #include "field/player_marker.h"
 #include "field/popup.h"
+#include "field/ride_feel.h"
 #include "field/rival_fade.h"
 #include "field/wheel_animation.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
@@ -33,6 +37,7 @@
 #include "racer/player_trigger.h"
 #include "field/racer_shape.h"
 #include "racer/prevent_falling.h"
+#include "racer/rolling_sound.h"
 #include "racer/small_detector.h"
 #include "racer/stick_ground_manager.h"
 #include "racer/wheel_detector.h"
@@ -133,6 +138,27 @@ void ShapeBadge(GameObject& tag, const RacerSpec& racer) {
     shape.raycastTarget = false;
 }
 
+// The tyre with a tread of lugs around it, darker than the tyre, so the wheel is seen to roll
+// even from straight behind; one mesh shared by every racer.
+MeshPtr WheelMesh() {
+    static const MeshPtr mesh = [] {
+        MeshBuilder mb;
+        mb.SetColor(palette::White);
+        mb.AddCylinder({0, 0, 0}, WheelRadius - 0.03f, 0.34f, 20);
+        const MeshPtr lug = MeshBuilder::Box({0.09f, 0.38f, 0.13f});
+        constexpr int Lugs = 14;
+        for (int i = 0; i < Lugs; ++i) {
+            const float a = static_cast<float>(i) * 360.0f / Lugs;
+            Matrix4 m = glm::rotate(Matrix4(1), a * Math::Deg2Rad, Vector3(0, 1, 0));
+            m = glm::translate(m, Vector3(WheelRadius - 0.035f, 0, 0));
+            mb.SetColor(i % 2 ? Color(0.42f, 0.42f, 0.46f, 1) : Color(0.55f, 0.55f, 0.6f, 1));
+            mb.Append(*lug, m);
+        }
+        return mb.Build("Wheel");
+    }();
+    return mesh;
+}
+
 void BuildNameTag(GameObject& tag, const RacerSpec& racer) {
     // Tags move aside rather than pile up, stay on screen, and the player's keeps its place.
     tag.AddComponent<LabelPlacement>().priority = racer.isPlayer ? 1 : 0;
@@ -193,7 +219,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     auto& shape = wheel.AddComponent<SphereCollider>();
     shape.radius = WheelRadius;
     shape.material.friction = WheelFriction;
-    Show(wheel, MeshBuilder::Cylinder(WheelRadius, 0.34f, 20), racer.tint);
+    Show(wheel, WheelMesh(), racer.tint);
     Show(Child("Hub", wheel), MeshBuilder::Cylinder(WheelRadius * 0.45f, 0.4f, 10), palette::White);
     if (racer.isPlayer) wheel.AddComponent<WheelDetector>();
 
@@ -269,6 +295,18 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     sticker.Wheel = body;
     sticker.Detector = feet.AddComponent<GroundDetector>();
 
+    if (racer.isPlayer) {
+        // Only the player's wheel is heard: six rumbles at once would be a roar.
+        GameObject& rumble = Child("RollingSound", root);
+        auto& source = rumble.AddComponent<AudioSource>();
+        source.clip = GameAssets::Get().Sound("roll");
+        source.loop = true;
+        auto& rolling = rumble.AddComponent<RollingSound>();
+        rolling.Wheel = body;
+        rolling.Ground = sticker.Detector;
+        rolling.Source = source;
+    }
+
     GameObject& keeper = Follower("HeightKeeper", root, wheel, {0, 0, 0});
     auto& pf = keeper.AddComponent<PreventFalling>();
     pf.PlayerObj = player;
@@ -297,6 +335,39 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
         pointer.Follow = marker.GetComponent<FollowWheel>();
         pointer.Height = PlayerMarkerHeight;
         root.AddComponent<RivalFade>().Racer = player;
+
+        // Landing dust, thrown up around the wheel's foot.
+        GameObject& dust = Child("LandingDust", root);
+        auto& puff = dust.AddComponent<ParticleSystem>();
+        puff.startColor = Color(1, 1, 1, 0.8f);
+        puff.emissionRate = 0;
+        puff.looping = false;
+        puff.startLifetime = 0.5f;
+        puff.lifetimeRandomness = 0.3f;
+        puff.startSpeed = 3.5f;
+        puff.startSize = 0.5f;
+        puff.endSize = 1.1f;
+        puff.shapeRadius = 0.5f;
+        puff.coneAngle = 80;
+        puff.gravity = {0, -3, 0};
+        // A trail of the player's colour behind the wheel at speed.
+        GameObject& trail = Follower("SpeedTrail", root, wheel, {-0.45f, 0.1f, 0});
+        auto& streak = trail.AddComponent<ParticleSystem>();
+        streak.startColor = Color(0.75f + racer.tint.r * 0.25f, 0.75f + racer.tint.g * 0.25f, 0.75f + racer.tint.b * 0.25f, 0.7f);
+        streak.emissionRate = 50;
+        streak.startLifetime = 0.35f;
+        streak.startSpeed = 0.6f;
+        streak.startSize = 0.55f;
+        streak.endSize = 0.05f;
+        streak.shapeRadius = 0.35f;
+        streak.coneAngle = 180;
+        auto& feel = root.AddComponent<RideFeel>();
+        feel.Wheel = body;
+        for (Transform* c : root.transform().Children())
+            if (c->gameObject().name == "Rider") feel.Rider = c->gameObject();
+        feel.Dust = puff;
+        feel.Trail = streak;
+        feel.Flames = flames;
 
         // A gold crown sitting on the helmet: a band and five points.
         GameObject& crown = Follower("Crown", root, wheel, {0, CrownHeight, 0});

@@ -415,7 +415,7 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
     float y = 360;
     for (const Tunable& tunable : DebugVariablesSO::Tunables) {
         const char* key = tunable.key;
-        GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 62}));
+        GameObject& row = Container(std::string("Slider_") + key, list.transform(), Top(y, {880, 52}));
         Text& name = Label("Name", row.transform(), {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}}, key, 28);
         name.alignment = TextAlignment::MiddleLeft;
         Text& value = Label("Value", row.transform(), {{0.85f, 0}, {1, 1}, {0, 0}, {0, 0}}, "0.00", 30);
@@ -434,19 +434,20 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         slider.onValueChanged.AddListener([r = Ref<DebugSlider>(&bound)](float v) {
             if (r) r->UpdateValue(v);
         });
-        y += 66;
+        y += 54;
     }
-    GameObject& grid = Container("LevelButtonGrid", list.transform(), Top(y + 10, {880, 260}));
+    // Five a row, so the whole campaign's buttons fit under the sliders.
+    GameObject& grid = Container("LevelButtonGrid", list.transform(), Top(y + 10, {880, 240}));
     auto& layout = grid.AddComponent<GridLayout>();
-    layout.columns = 3;
-    layout.cellSize = {285, 56};
-    layout.spacing = {12, 10};
+    layout.columns = 5;
+    layout.cellSize = {168, 52};
+    layout.spacing = {10, 8};
     // The holder has no rect, so the grid lays out only the buttons that follow it.
     GameObject& levels = GameObject::Create("LevelButtons", &grid.transform());
     auto& append = levels.AddComponent<AppendLevelsLoadingButtons>();
     append.ButtonPrefab = [](Transform* parent) -> GameObject& {
-        GameObject& holder = Container("LevelButton", *parent, Top(0, {285, 56}));
-        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 30);
+        GameObject& holder = Container("LevelButton", *parent, Top(0, {168, 52}));
+        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 22);
         auto& layout = b.gameObject().AddComponent<DebugButtonLayout>();
         b.onClick.AddListener([r = Ref<DebugButtonLayout>(&layout)] {
             if (r) r->LoadLevel();

@@ -1,5 +1,6 @@
-// Keeping the player's racer in sight: rivals between the camera and the player fade, and
-// the player's arrow shows only while racing.
+// Keeping the player's racer in sight and the ride felt: rivals between the camera and the player
+// fade, the player's arrow shows only while racing, a landing squashes the rider.
+#include "field/ride_feel.h"
 #include "field/rival_fade.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/race_scene.h"
@@ -45,4 +46,20 @@ TEST_F(ReadabilityTest, ThePlayersArrowShowsOnlyWhileRacing) {
     Racer().SetGoal();
     Frames(1);
     EXPECT_FALSE(marker.ActiveSelf()) << "at the goal the name tags take over";
+}
+
+TEST_F(ReadabilityTest, ALandingSquashesTheRiderOnceAndItSpringsBack) {
+    BootRace();
+    StartRace();
+    auto& feel = *Root().GetComponent<RideFeel>();
+    Transform& rider = Part("Blue", "Rider").transform();
+    Place("Blue", {Wheel().transform().Position().x, 4, 0});
+    Wheel().SetVelocity({6, -2, 0});
+    for (int i = 0; i < 90 && feel.Landings() == 0; ++i) Frames(1);
+    ASSERT_EQ(feel.Landings(), 1) << "the drop lands once";
+    Frames(1);
+    EXPECT_LT(rider.LocalScale().y, 0.95f) << "squashed on the touch";
+    RunFor(0.5f);
+    EXPECT_EQ(feel.Landings(), 1) << "rolling on is no landing";
+    EXPECT_FLOAT_EQ(rider.LocalScale().y, 1) << "back to shape";
 }

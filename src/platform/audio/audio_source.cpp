@@ -1,5 +1,8 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/audio_backend.h"
 #include "platform/engine/log.h"
 
@@ -29,6 +32,8 @@ void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     if (!oneShot || !IsActiveAndEnabled()) return;
     AudioBackend::Get().PlayOneShot(*this, std::move(oneShot), volumeScale);
 }
+
+float AudioSource::PlayedPitch() const { return std::isnan(pitch) ? 1.0f : std::clamp(pitch, MinPitch, MaxPitch); }
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();

@@ -8,9 +8,15 @@
 
 class AudioSource : public Component {
 public:
+    static constexpr float MinPitch = 0.1f;
+    static constexpr float MaxPitch = 4;
+
     // Settings
     AudioClipPtr clip;
     float volume = 1;
+    // Playback speed, and with it the pitch: 1 as recorded, 2 an octave up. Backends hold it
+    // within [MinPitch, MaxPitch].
+    float pitch = 1;
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;  // plays each time the source is switched on
@@ -31,6 +37,8 @@ public:
     void SetTime(float seconds);
     // Fire and forget, mixed over whatever the source plays; Stop does not cut it.
     void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
+    // The pitch a backend plays, within its bounds (1 for a value that is not a number).
+    float PlayedPitch() const;
 
 protected:
     void OnEnable() override;

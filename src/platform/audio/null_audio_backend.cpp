@@ -12,7 +12,7 @@ double Now() { return Time::timeAsDouble(); }
 
 double NullAudioBackend::Elapsed(const Voice& v) {
     // Inside a fixed step the clock may stand a little behind the frame that started the voice.
-    return v.paused ? v.heldAt : std::max(0.0, Now() - v.startedAt);
+    return v.paused ? v.heldAt : std::max(0.0, Now() - v.startedAt) * v.pitch;
 }
 
 bool NullAudioBackend::Ended(const Voice& v) {
@@ -26,7 +26,7 @@ const NullAudioBackend::Voice* NullAudioBackend::Find(const AudioSource& source)
 
 void NullAudioBackend::Start(const AudioSource& source) {
     if (!source.clip) return;
-    _voices[&source] = Voice{source.clip, Now(), 0, false, source.loop};
+    _voices[&source] = Voice{source.clip, Now(), 0, false, source.loop, source.PlayedPitch()};
     _played.push_back(source.clip->name);
 }
 
@@ -45,7 +45,7 @@ void NullAudioBackend::Resume(const AudioSource& source) {
     Voice& v = _voices[&source];
     if (!v.paused) return;
     v.paused = false;
-    v.startedAt = Now() - v.heldAt;
+    v.startedAt = Now() - v.heldAt / v.pitch;
 }
 
 void NullAudioBackend::Seek(const AudioSource& source, double seconds) {
@@ -55,7 +55,7 @@ void NullAudioBackend::Seek(const AudioSource& source, double seconds) {
     if (v.paused)
         v.heldAt = t;
     else
-        v.startedAt = Now() - t;
+        v.startedAt = Now() - t / v.pitch;
 }
 
 void NullAudioBackend::Refresh(const AudioSource& source) {
@@ -66,15 +66,18 @@ void NullAudioBackend::Refresh(const AudioSource& source) {
         _voices.erase(it);
         return;
     }
-    if (v.loop != source.loop) {
-        // Keep the position within the current cycle, so switching looping off plays it out.
+    const double pitch = source.PlayedPitch();
+    if (v.loop != source.loop || v.pitch != pitch) {
+        // Keep the position within the current cycle, so switching looping off plays it out,
+        // and carry on from it at the new pitch.
         const double len = v.clip->Length();
-        const double pos = len > 0 ? std::fmod(Elapsed(v), len) : 0;
+        const double pos = v.loop && len > 0 ? std::fmod(Elapsed(v), len) : Elapsed(v);
         v.loop = source.loop;
+        v.pitch = pitch;
         if (v.paused)
             v.heldAt = pos;
         else
-            v.startedAt = Now() - pos;
+            v.startedAt = Now() - pos / v.pitch;
     }
 }
 

@@ -26,10 +26,11 @@ public:
 private:
     struct Voice {
         AudioClipPtr clip;
-        double startedAt = 0;  // game time at which the clip's position was 0
+        double startedAt = 0;  // game time at which the clip's position was 0 at this pitch
         double heldAt = 0;     // position while paused
         bool paused = false;
         bool loop = false;
+        double pitch = 1;      // clip seconds per second of game time
     };
     // Seconds since the voice's start, and whether it is still sounding.
     static double Elapsed(const Voice& v);

@@ -59,7 +59,12 @@ void SdlAudioBackend::Callback(void* userdata, std::uint8_t* stream, int bytes) 
 void SdlAudioBackend::Mix(float* out, int frames) {
     for (auto& [source, v] : _voices) MixVoice(v, out, frames);
     for (Voice& v : _oneShots) MixVoice(v, out, frames);
-    for (int i = 0; i < frames * OutputChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Loud moments (several effects at once) are rounded off, not squared off.
+    constexpr float k = SoftClipKnee;
+    for (int i = 0; i < frames * OutputChannels; ++i) {
+        const float a = std::fabs(out[i]);
+        if (a > k) out[i] = std::copysign(k + (1 - k) * std::tanh((a - k) / (1 - k)), out[i]);
+    }
 }
 
 void SdlAudioBackend::MixVoice(Voice& v, float* out, int frames) const {
@@ -68,7 +73,7 @@ void SdlAudioBackend::MixVoice(Voice& v, float* out, int frames) const {
     const int n = clip.Frames();
     const int ch = clip.Channels();
     const std::vector<float>& s = clip.Samples();
-    const double step = static_cast<double>(clip.SampleRate()) / _rate;
+    const double step = static_cast<double>(clip.SampleRate()) / _rate * v.pitch;
     if (n == 0 || v.frame >= n) {
         v.ended = !v.loop || n == 0;
         if (!v.ended) v.frame = std::fmod(v.frame, n);
@@ -79,10 +84,18 @@ void SdlAudioBackend::MixVoice(Voice& v, float* out, int frames) const {
         const float t = static_cast<float>(v.frame - a);
         // The frame after the last is the first again for a loop, silence's edge otherwise.
         const int b = a + 1 < n ? a + 1 : (v.loop ? 0 : a);
+        float gain = v.volume;
+        if (v.fadeLeft > 0) {
+            gain *= static_cast<float>(v.fadeLeft) / FadeOutFrames;
+            if (--v.fadeLeft == 0) {
+                v.ended = true;
+                return;
+            }
+        }
         for (int c = 0; c < OutputChannels; ++c) {
             const int sc = ch == 1 ? 0 : c;
             const float x = s[static_cast<size_t>(a * ch + sc)] * (1 - t) + s[static_cast<size_t>(b * ch + sc)] * t;
-            out[i * OutputChannels + c] += x * v.volume;
+            out[i * OutputChannels + c] += x * gain;
         }
         v.frame += step;
         if (v.frame >= n) {
@@ -110,14 +123,24 @@ SdlAudioBackend::Voice* SdlAudioBackend::Live(const AudioSource& source) {
     return it == _voices.end() || it->second.ended ? nullptr : &it->second;
 }
 
+void SdlAudioBackend::FadeOut(const Voice& v) {
+    if (v.paused || v.ended || v.volume <= 0) return;
+    std::erase_if(_oneShots, [](const Voice& o) { return o.ended; });
+    Voice tail = v;
+    tail.fadeLeft = FadeOutFrames;
+    _oneShots.push_back(std::move(tail));
+}
+
 void SdlAudioBackend::Start(const AudioSource& source) {
     if (!source.clip) return;
     DeviceLock lock(*this);
-    _voices[&source] = Voice{source.clip, 0, VolumeOf(source), source.loop, false, false};
+    if (const Voice* old = Live(source)) FadeOut(*old);
+    _voices[&source] = Voice{source.clip, 0, VolumeOf(source), source.loop, false, false, source.PlayedPitch(), 0};
 }
 
 void SdlAudioBackend::Stop(const AudioSource& source) {
     DeviceLock lock(*this);
+    if (const Voice* old = Live(source)) FadeOut(*old);
     _voices.erase(&source);
 }
 
@@ -150,13 +173,15 @@ void SdlAudioBackend::Refresh(const AudioSource& source) {
     }
     it->second.volume = VolumeOf(source);
     it->second.loop = source.loop;
+    it->second.pitch = source.PlayedPitch();
 }
 
 void SdlAudioBackend::PlayOneShot(const AudioSource& source, AudioClipPtr clip, float volumeScale) {
     if (!clip) return;
     DeviceLock lock(*this);
     std::erase_if(_oneShots, [](const Voice& v) { return v.ended; });
-    _oneShots.push_back(Voice{std::move(clip), 0, VolumeOf(source) * std::max(0.0f, volumeScale), false, false, false});
+    _oneShots.push_back(Voice{std::move(clip), 0, VolumeOf(source) * std::max(0.0f, volumeScale), false, false, false,
+                              source.PlayedPitch(), 0});
 }
 
 bool SdlAudioBackend::IsPlaying(const AudioSource& source) const {

@@ -12,6 +12,11 @@
 class SdlAudioBackend : public AudioBackend {
 public:
     static constexpr int OutputChannels = 2;
+    // A voice stopped or restarted while sounding fades out over this many frames (5 ms)
+    // instead of being cut, which would click.
+    static constexpr int FadeOutFrames = 220;
+    // Above this level the mix bends smoothly towards full scale rather than clipping flat.
+    static constexpr float SoftClipKnee = 0.8f;
 
     // Opens the default output device (SDL_AUDIODRIVER picks the driver); nullptr when there is
     // none, and the caller keeps the silent backend.
@@ -48,6 +53,8 @@ private:
         bool loop = false;
         bool paused = false;
         bool ended = false;
+        float pitch = 1;
+        int fadeLeft = 0;  // frames of fade-out left; 0 when the voice is not fading
     };
     // Holds the device lock for a scope, so the callback never sees a voice half changed.
     class DeviceLock {
@@ -65,6 +72,8 @@ private:
     static void Callback(void* self, std::uint8_t* stream, int bytes);
     static float VolumeOf(const AudioSource& source);
     void MixVoice(Voice& v, float* out, int frames) const;
+    // Hands a sounding voice to the one-shots to fade out.
+    void FadeOut(const Voice& v);
     // A voice that still sounds or holds a position; nullptr once stopped or ended.
     const Voice* Live(const AudioSource& source) const;
     Voice* Live(const AudioSource& source);

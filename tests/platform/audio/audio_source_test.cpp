@@ -127,3 +127,22 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWheneverTheObjectIsSwitchedOn) {
     EXPECT_TRUE(s.IsPlaying()) << "switched on again, it plays again";
     EXPECT_EQ(s.Time(), 0);
 }
+
+TEST_F(AudioSourceTest, PitchSetsHowFastTheClipRunsAndAChangeCarriesOnFromWhereItWas) {
+    auto& s = Source(Clip("hum", 1));
+    s.pitch = 2;
+    s.Play();
+    Frames(15);  // a quarter second of game time: half a second of clip
+    EXPECT_NEAR(s.Time(), 0.5f, 1e-4f);
+    s.pitch = 0.5f;
+    Frames(1);  // the source hands the change over in Update
+    const float at = s.Time();
+    RunFor(0.5f);
+    EXPECT_NEAR(s.Time() - at, 0.25f, 1e-3f) << "no jump when the pitch changes, then half speed";
+    EXPECT_TRUE(s.IsPlaying());
+    s.pitch = 100;
+    Frames(1);
+    EXPECT_TRUE(s.IsPlaying()) << "held at four times, a frame does not run through the rest of the clip";
+    RunFor(0.1f);
+    EXPECT_FALSE(s.IsPlaying());
+}

@@ -3,6 +3,7 @@
 // buffer on a held device.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -134,11 +135,56 @@ TEST_F(SdlAudioBackendTest, MuteSeekPauseAndOneShots) {
     s.UnPause();
     EXPECT_TRUE(s.IsPlaying());
 
-    s.PlayOneShot(Constant(10, 0.3f), 0.5f);
+    s.PlayOneShot(Constant(1000, 0.3f), 0.5f);
     EXPECT_FLOAT_EQ(MixFrames(1)[0], 0.2f + 0.15f);
     s.Stop();
-    EXPECT_FLOAT_EQ(MixFrames(1)[0], 0.15f) << "Stop does not cut a one-shot";
     EXPECT_FALSE(s.IsPlaying());
+    const std::vector<float> after = MixFrames(SdlAudioBackend::FadeOutFrames + 1);
+    EXPECT_FLOAT_EQ(after.back(), 0.15f) << "Stop does not cut a one-shot";
+}
+
+TEST_F(SdlAudioBackendTest, StoppingOrRestartingASoundingVoiceFadesItOutRatherThanCuttingIt) {
+    backend->SetPaused(true);
+    constexpr int Fade = SdlAudioBackend::FadeOutFrames;
+    auto& s = Source(Constant(44100, 0.25f));
+    s.Play();
+    MixFrames(8);
+    s.Stop();
+    std::vector<float> out = MixFrames(Fade + 8);
+    EXPECT_NEAR(out[0], 0.25f, 0.01f) << "the first frame after Stop still sounds";
+    float largestStep = 0;
+    for (int i = 1; i < Fade + 8; ++i) {
+        EXPECT_LE(out[2 * i], out[2 * (i - 1)]) << "frame " << i;
+        largestStep = std::max(largestStep, out[2 * (i - 1)] - out[2 * i]);
+    }
+    EXPECT_LT(largestStep, 0.01f) << "no step a listener hears as a click";
+    EXPECT_EQ(out[2 * (Fade + 7)], 0.0f) << "silent once the fade is over";
+
+    s.Play();
+    MixFrames(8);
+    s.Play();  // a restart: the new start sounds over the old one dying away
+    out = MixFrames(Fade + 8);
+    EXPECT_NEAR(out[0], 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(out[2 * (Fade + 7)], 0.25f);
+    EXPECT_NEAR(s.Time(), (Fade + 8) / 44100.0, 1e-9) << "the restarted voice runs from its start";
+}
+
+TEST_F(SdlAudioBackendTest, PitchRunsTheClipFasterOrSlowerAndCanChangeWhilePlaying) {
+    backend->SetPaused(true);
+    std::vector<float> ramp(400);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 1000;
+    auto& s = Source(std::make_shared<AudioClip>("ramp", 44100, 1, ramp));
+    s.pitch = 2;
+    s.Play();
+    std::vector<float> out = MixFrames(3);
+    EXPECT_FLOAT_EQ(out[2], 0.002f) << "every other frame of the clip";
+    EXPECT_FLOAT_EQ(out[4], 0.004f);
+    EXPECT_NEAR(s.Time(), 6.0 / 44100, 1e-9);
+    s.pitch = 0.5f;
+    Frames(1);  // the source hands its settings over in Update
+    out = MixFrames(2);
+    EXPECT_FLOAT_EQ(out[0], 0.006f) << "carries on from where it was";
+    EXPECT_FLOAT_EQ(out[2], 0.0065f) << "half a frame on";
 }
 
 TEST_F(SdlAudioBackendTest, ClipsAtAnotherRateArePlayedAtTheirOwnSpeed) {
@@ -153,9 +199,18 @@ TEST_F(SdlAudioBackendTest, ClipsAtAnotherRateArePlayedAtTheirOwnSpeed) {
     EXPECT_NEAR(s.Time(), 4.0 / 44100, 1e-9) << "position in seconds of the clip, whatever its rate";
 }
 
-TEST_F(SdlAudioBackendTest, LoudVoicesAreClippedNotWrapped) {
+TEST_F(SdlAudioBackendTest, LoudMomentsAreRoundedOffUnderFullScaleNotWrappedOrSquared) {
     backend->SetPaused(true);
-    Source(Constant(10, 0.8f)).Play();
-    Source(Constant(10, 0.8f)).Play();
-    EXPECT_EQ(MixFrames(1)[0], 1.0f);
+    const auto level = [&](float each) {
+        Source(Constant(10, each)).Play();
+        Source(Constant(10, each)).Play();
+        const float first = MixFrames(1)[0];
+        MixFrames(16);  // play both out before the next pair
+        return first;
+    };
+    EXPECT_FLOAT_EQ(level(0.3f), 0.6f) << "below the knee the mix is exact";
+    const float loud = level(0.8f), louder = level(1.5f);
+    EXPECT_GT(loud, 0.95f);
+    EXPECT_GT(louder, loud) << "still louder, not flattened to one level";
+    EXPECT_LE(louder, 1.0f);
 }
