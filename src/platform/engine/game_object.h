@@ -97,6 +97,8 @@ public:
             c->gameObject().template GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Whether any component ever added here overrides the hook: false spares a delivery.
+    bool AnyOverrides(Component::Hooks hook) const { return (_hooks & hook) != 0; }
 
     // Lookups over every loaded scene and the kept-alive objects; switched-on objects only.
     static GameObject* Find(const std::string& name);
@@ -121,6 +123,7 @@ private:
     static inline unsigned _activation = 0;
     Scene* _scene = nullptr;  // set on roots; children ask their root
     std::vector<std::unique_ptr<Component>> _components;
+    unsigned char _hooks = 0;  // the hooks of every component added, gone ones included
 };
 
 template <class T>

@@ -76,6 +76,7 @@ struct ColliderRecord {
     BodyRecord* body = nullptr;                 // part of this body's shape
     BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
     unsigned version = 0;  // of the transform, as last seen (at first, as it joined)
+    unsigned builds = 0;   // bumped with each build: a new shape, perhaps at an old address
     bool moved = false;    // its transform changed since it joined: it follows a moving one
     // The hierarchy and the bodies as they were when its place was last worked out.
     unsigned placedHierarchy = ~0u, placedGeneration = ~0u;
@@ -204,6 +205,15 @@ struct PhysicsWorld::Impl {
     std::vector<const btDbvtNode*> walk;
     std::vector<btCollisionObject*> rayTargets;
     std::vector<Extent> extents;
+    // What two moving colliders' test said, kept while neither has moved or been rebuilt:
+    // the test depends on nothing else. Sorted by pair key; entries unused for a step go.
+    struct MovingVerdict {
+        std::uint64_t key;
+        unsigned versionA, buildsA, versionB, buildsB;
+        bool firstMet;  // the sweep met the one made first first
+        bool overlap;
+    };
+    std::vector<MovingVerdict> movingVerdicts, nextVerdicts;
     std::vector<Found> overlaps, touches;
     std::vector<Pair> next;
     std::vector<Event> events;
@@ -250,6 +260,7 @@ struct PhysicsWorld::Impl {
     const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo,
                                                            const btVector3& hi);
     void QueryStill(ColliderRecord& rec);
+    bool MovingOverlap(const ColliderRecord& a, const ColliderRecord& b);
     void MovingPairs();
     void Contacts();
     Pair* FindPair(std::uint64_t key);

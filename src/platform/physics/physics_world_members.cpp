@@ -146,6 +146,7 @@ void PhysicsWorld::Impl::Build(ColliderRecord& rec, const Placement& at, Vector3
     rec.scale = scale;
     rec.trigger = c.isTrigger;
     rec.built = true;
+    ++rec.builds;
     rec.shape = BuildShape(rec.geometry, scale, rec.mesh);
     if (at.role == Role::Part) {
         rec.body = at.own;

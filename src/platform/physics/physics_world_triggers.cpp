@@ -232,6 +232,7 @@ void Notify(GameObject& g, EventKind kind, Collider& other) {
     static constexpr Component::Hooks Hook[] = {Component::HookTriggerEnter, Component::HookTriggerStay,
                                                 Component::HookTriggerExit, Component::HookCollisionStay};
     const Component::Hooks hook = Hook[static_cast<int>(kind)];
+    if (!g.AnyOverrides(hook)) return;
     const auto& comps = g.Components();
     const size_t n = comps.size();  // components added by a callback wait for the next step
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
@@ -406,8 +407,34 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
     for (Collider* c : kept.overlaps) Add(overlaps, rec.collider, c);
 }
 
+// Whether two moving colliders overlap, tested with a as the one the sweep met first; the
+// last step's answer while neither has moved or been rebuilt since and they met the same way.
+bool PhysicsWorld::Impl::MovingOverlap(const ColliderRecord& a, const ColliderRecord& b) {
+    const bool aFirst = a.serial < b.serial;
+    const ColliderRecord& first = aFirst ? a : b;
+    const ColliderRecord& second = aFirst ? b : a;
+    const MovingVerdict now{Key(first.collider, second.collider), first.version, first.builds, second.version,
+                            second.builds, aFirst, false};
+    const auto at = std::lower_bound(movingVerdicts.begin(), movingVerdicts.end(), now.key,
+                                     [](const MovingVerdict& m, std::uint64_t k) { return m.key < k; });
+    if (at != movingVerdicts.end() && at->key == now.key && at->versionA == now.versionA &&
+        at->buildsA == now.buildsA && at->versionB == now.versionB && at->buildsB == now.buildsB &&
+        at->firstMet == now.firstMet) {
+        nextVerdicts.push_back(*at);
+        return at->overlap;
+    }
+    const btCollisionObject& x = *a.object;
+    const btCollisionObject& y = *b.object;
+    const Verdict v = Between(SolidOf(x.getCollisionShape(), x.getWorldTransform()), y);
+    MovingVerdict m = now;
+    m.overlap = Overlaps(v, x, y, true);
+    nextVerdicts.push_back(m);
+    return m.overlap;
+}
+
 // Pairs of moving colliders, by sweeping their boxes along X.
 void PhysicsWorld::Impl::MovingPairs() {
+    nextVerdicts.clear();
     extents.clear();
     for (auto& rec : colliders) {
         if (!Moving(*rec)) continue;
@@ -427,12 +454,12 @@ void PhysicsWorld::Impl::MovingPairs() {
             const Extent& b = extents[j];
             if (b.lo.y() > a.hi.y() || a.lo.y() > b.hi.y() || b.lo.z() > a.hi.z() || a.lo.z() > b.hi.z()) continue;
             if (!Wanted(nullptr, a.rec, *b.rec)) continue;
-            const btCollisionObject& x = *a.rec->object;
-            const btCollisionObject& y = *b.rec->object;
-            const Verdict v = Between(SolidOf(x.getCollisionShape(), x.getWorldTransform()), y);
-            if (Overlaps(v, x, y, true)) Add(overlaps, a.rec->collider, b.rec->collider);
+            if (MovingOverlap(*a.rec, *b.rec)) Add(overlaps, a.rec->collider, b.rec->collider);
         }
     }
+    std::sort(nextVerdicts.begin(), nextVerdicts.end(),
+              [](const MovingVerdict& x, const MovingVerdict& y) { return x.key < y.key; });
+    std::swap(movingVerdicts, nextVerdicts);
 }
 
 void PhysicsWorld::Impl::Contacts() {
