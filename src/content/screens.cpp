@@ -380,7 +380,8 @@ void BuildLoading(Transform& canvas, const ScreensWiring& w) {
     // The level coming up, big, over a soft band; the loading line under it.
     Panel("LoadingBand", cover.transform(), Middle(60, {1080, 420}), Color(1, 1, 1, 0.12f));
     w.ui.LoadingLevelText = Label("LoadingLevel", cover.transform(), Middle(120, {1000, 200}), "LEVEL 01", 150);
-    Label("LoadingText", cover.transform(), Middle(-40, {1000, 120}), "LOADING...", 72, Color(1, 1, 1, 0.85f));
+    w.ui.LoadingWorldText = Label("LoadingWorld", cover.transform(), Middle(10, {1000, 90}), "", 56, Color(1, 1, 1, 0.9f));
+    Label("LoadingText", cover.transform(), Middle(-90, {1000, 110}), "LOADING...", 64, Color(1, 1, 1, 0.8f));
     w.ui.PlayerLoading = cover.gameObject();
 }
 

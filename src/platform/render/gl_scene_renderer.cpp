@@ -39,11 +39,17 @@ void main() {
     // and each face of a low-poly shape keeps its own shade.
     float diffuse = max(dot(n, uLightDir), 0.0) * 0.62;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse);
+    // A rim of sky light on faces seen edge-on, upright ones only (not the track), so riders
+    // and wheels stand off the track behind them.
+    vec3 eye = (uView * world).xyz;
+    vec3 nv = mat3(uView) * n;
+    float edge = 1.0 - clamp(dot(nv, normalize(-eye)), 0.0, 1.0);
+    float rim = edge * edge * edge * 0.38 * (1.0 - max(n.y, 0.0));
+    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) + uAmbientSky * rim;
     vec3 rgb = mix(lit, albedo.rgb, uUnlit) + uEmission;
     // Fog per vertex: across even the longest track quad it changes too slowly to show,
     // and the fragment stage stays a plain copy, which is what a software rasteriser wants.
-    float f = length((uView * world).xyz) * uFogDensity;
+    float f = length(eye) * uFogDensity;
     vColor = vec4(mix(uFogColor, rgb, exp(-f * f)), albedo.a);
     gl_Position = uViewProj * world;
 }
