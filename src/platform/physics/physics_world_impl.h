@@ -250,6 +250,7 @@ struct PhysicsWorld::Impl {
     void SetKinematic(BodyRecord& br, bool kinematic);
     void SyncBody(BodyRecord& br);
     void Sync();
+    void SyncFollowers();
 
     // -------- the step (physics_world_step.cpp)
     void Step(float dt);

@@ -367,3 +367,10 @@ void PhysicsWorld::Impl::Sync() {
     for (auto& rec : colliders) SyncCollider(*rec, structure);
     for (auto& br : bodies) SyncBody(*br);
 }
+
+// Within a step no code runs: only the poses the bodies took can have changed since the
+// step's first sync, so only the colliders that hang under a body follow.
+void PhysicsWorld::Impl::SyncFollowers() {
+    for (auto& rec : colliders)
+        if (rec->attached && rec->object && rec->pose->Version() != rec->version) SyncCollider(*rec, false);
+}

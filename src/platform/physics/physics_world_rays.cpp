@@ -103,9 +103,9 @@ void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVect
         }
     }
     for (auto& br : bodies) {
+        if (!OnLayers(br->rb->gameObject(), layerMask)) continue;
         SyncBody(*br);
-        if (br->inWorld && !br->parts.empty() && OnLayers(br->rb->gameObject(), layerMask))
-            rayTargets.push_back(br->body.get());
+        if (br->inWorld && !br->parts.empty()) rayTargets.push_back(br->body.get());
     }
 }
 

@@ -154,7 +154,7 @@ void PhysicsWorld::Impl::Step(float dt) {
         br.writtenVersion = rb.transform().Version();
     }
 
-    Sync();  // colliders under moved bodies, or moved by code, take their new poses
+    SyncFollowers();  // colliders under moved bodies take their new poses
     Contacts();
     Deliver(events);
 }
