@@ -1,6 +1,7 @@
 #include "content/level_builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "ui/sound_manager.h"
 #include "track/spinner.h"
 #include "track/track_layout.h"
+#include "ui/ui_manager.h"
 
 namespace {
 using Seg = LevelData::SegmentKind;
@@ -862,6 +864,12 @@ void SetRaceFraming(CameraManager& rig) {
 }
 
 void BuildLevel(const LevelData& d) {
+    // The loading cover names the world of the level it is covering.
+    if (UIManager::Instance && UIManager::Instance->LoadingWorldText) {
+        std::string world = d.world;
+        for (char& c : world) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        UIManager::Instance->LoadingWorldText->text = world;
+    }
     GameObject::Create("LevelManagers").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();
     GameObject& level = GameObject::Create(names::Level);
     const Built b = BuildTrack(d, level);

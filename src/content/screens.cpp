@@ -313,7 +313,7 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     PushButton(names::NextButton, card, Bottom(330, {640, 170}), "CONTINUE", palette::Go,
                Call(w.game, &GameManager::NextLevel), 76);
     // The ranking of the race, filled in at the goal.
-    Image& panel = Panel("RankingPanel", card, Middle(-130, {760, 600}), Color(0.05f, 0.07f, 0.15f, 0.55f), 40);
+    Image& panel = Panel("RankingPanel", card, Middle(-130, {760, 600}), Color(0.06f, 0.08f, 0.17f, 0.85f), 40);
     w.ranking.RankingPanel = panel.gameObject();
     Text& rankingTitle = Label("RankingText", card, Middle(240, {760, 80}), "RANKING", 60);
     w.ranking.RankingText = rankingTitle.gameObject();
@@ -327,7 +327,9 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
                            &w.ranking.PlayerYellow, &w.ranking.PlayerPurple, &w.ranking.PlayerGreen};
     const char* names[] = {"PlayerBlue", "PlayerRed", "PlayerOrange", "PlayerYellow", "PlayerPurple", "PlayerGreen"};
     for (int i = 0; i < 6; ++i) {
-        Text& row = Label(names[i], rows.transform(), Top(0, {700, 84}), "", 45);
+        // The player's row in the player's colour, lightened to read on the dark panel.
+        Text& row = Label(names[i], rows.transform(), Top(0, {700, 84}), "", 45,
+                          i == 0 ? Color::FromHex(0x8CC0FF) : palette::White);
         row.alignment = TextAlignment::MiddleLeft;
         *fields[i] = row;
     }
@@ -380,7 +382,8 @@ void BuildLoading(Transform& canvas, const ScreensWiring& w) {
     // The level coming up, big, over a soft band; the loading line under it.
     Panel("LoadingBand", cover.transform(), Middle(60, {1080, 420}), Color(1, 1, 1, 0.12f));
     w.ui.LoadingLevelText = Label("LoadingLevel", cover.transform(), Middle(120, {1000, 200}), "LEVEL 01", 150);
-    Label("LoadingText", cover.transform(), Middle(-40, {1000, 120}), "LOADING...", 72, Color(1, 1, 1, 0.85f));
+    w.ui.LoadingWorldText = Label("LoadingWorld", cover.transform(), Middle(10, {1000, 90}), "", 56, Color(1, 1, 1, 0.9f));
+    Label("LoadingText", cover.transform(), Middle(-90, {1000, 110}), "LOADING...", 64, Color(1, 1, 1, 0.8f));
     w.ui.PlayerLoading = cover.gameObject();
 }
 

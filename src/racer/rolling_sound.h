@@ -15,7 +15,7 @@ public:
     Ref<GroundDetector> Ground;  // none: always counted as on the ground
     Ref<AudioSource> Source;     // plays a looping clip
     float FullSpeed = 25;        // units per second at which it is loudest and highest
-    float MaxVolume = 0.45f;
+    float MaxVolume = 0.4f;
     float MinPitch = 0.75f;
     float MaxPitch = 1.5f;
     float AirShare = 0.3f;       // of the volume, while the wheel is off the ground

@@ -21,6 +21,7 @@ public:
     Ref<Text> UILevelText;
     Ref<Text> UILevelTextNext;
     Ref<Text> LoadingLevelText;  // "LEVEL 02" on the loading cover; may be unset
+    Ref<Text> LoadingWorldText;  // the world's name under it, set by the level as it is built; may be unset
     Ref<GameObject> UICollectibles;
     Ref<GameObject> SkipButton;
     Ref<GameObject> WinTryAgainButton;

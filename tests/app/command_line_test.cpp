@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,30 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 struct Outcome {
     int status;
     std::string errors;
 };
-
-Outcome RunWith(const std::string& args) {
-    // One file per run: the test programs of this file may run side by side.
-    static int runs = 0;
-    const std::string err = ::testing::TempDir() + "/downroll-cli-errors-" + std::to_string(getpid()) + "-" +
-                            std::to_string(runs++) + ".txt";
-    const int raw = std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>" + err).c_str());
-    std::ifstream in(err);
-    std::string all, line;
-    while (std::getline(in, line))
-        if (line != "hey") all += line + "\n";
-    return {WEXITSTATUS(raw), all};
-}
-
-std::string Script(const std::string& name, const std::string& body) {
-    const std::string path = ::testing::TempDir() + "/" + name;
-    std::ofstream(path) << body;
-    return path;
-}
 
 struct Case {
     const char* name;
@@ -43,8 +25,30 @@ struct Case {
 };
 }  // namespace
 
-TEST(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSayingWhy) {
-    const std::string data = " --data-dir " + ::testing::TempDir() + "/downroll-cli-data";
+class CommandLineTest : public ::testing::Test {
+protected:
+    Outcome RunWith(const std::string& args) {
+        const std::string err = (folder.Path() / ("errors-" + std::to_string(runs++) + ".txt")).string();
+        const int raw = std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>" + err).c_str());
+        std::ifstream in(err);
+        std::string all, line;
+        while (std::getline(in, line))
+            if (line != "hey") all += line + "\n";
+        return {WEXITSTATUS(raw), all};
+    }
+
+    std::string Script(const std::string& name, const std::string& body) const {
+        const std::string path = (folder.Path() / name).string();
+        std::ofstream(path) << body;
+        return path;
+    }
+
+    const TempFolder folder{"downroll-cli"};
+    int runs = 0;
+};
+
+TEST_F(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSayingWhy) {
+    const std::string data = " --data-dir " + (folder.Path() / "data").string();
     const Case cases[] = {
         {"unknown flag", "--bogus", 2, "unknown flag '--bogus'"},
         {"flag without its value", "--headless --seed", 2, "--seed: expected a value"},
@@ -76,7 +80,7 @@ TEST(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSaying
          1, "prefs.json: prefs.Level: expected a whole number that fits 32 bits"},
         {"script level past the last scene", "--headless --script " + Script("far.json", R"({"level": 999, "steps": []})") + data, 1,
          "far.json: level: expected a level from 1 to "},
-        {"script that is a folder", "--headless --script " + ::testing::TempDir() + data, 2, "is a folder, expected a script file"},
+        {"script that is a folder", "--headless --script " + folder.Path().string() + data, 2, "is a folder, expected a script file"},
         {"seconds not a number", "--headless --seconds nan" + data, 2, "--seconds: expected a number of seconds"},
         {"replay that is missing", "--headless --replay /nonexistent/run.json", 2, "run.json: cannot be read"},
         {"replay that is no replay", "--headless --replay " + Script("notreplay.json", R"({"steps": []})"), 2,
@@ -104,10 +108,10 @@ TEST(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSaying
     }
 }
 
-TEST(CommandLineTest, FailingScriptLineComesLastAndStandsOutOfADevelopmentLog) {
+TEST_F(CommandLineTest, FailingScriptLineComesLastAndStandsOutOfADevelopmentLog) {
     const std::string script =
         Script("devfail.json", R"({"dev": true, "steps": [{"wait_until": "Win", "timeout": 0.5}]})");
-    const Outcome o = RunWith("--headless --script " + script + " --data-dir " + ::testing::TempDir() + "/downroll-cli-data-dev");
+    const Outcome o = RunWith("--headless --script " + script + " --data-dir " + (folder.Path() / "data").string());
     EXPECT_EQ(o.status, 1);
     const std::string last = o.errors.substr(o.errors.rfind('\n', o.errors.size() - 2) + 1);
     EXPECT_EQ(last, "SCRIPT FAILED: " + script + ": steps[0] {\"timeout\":0.5,\"wait_until\":\"Win\"}: timed out waiting for Win (state is Idle)\n")

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,8 +21,8 @@ int RunDownrollWith(const std::string& args) { return std::system((std::string(D
 }  // namespace
 
 TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "downroll-data-folder-test";
-    fs::remove_all(dir);
+    const TempFolder folder("downroll-data-folder-test");
+    const fs::path dir = folder.Path() / "data";
     const fs::path script = dir.string() + ".json";
     std::ofstream(script) << R"({"prefs": {"Collectibles": 42}, "steps": [{"wait": 0.5}, {"tap": "ScreenCTA"},
                                 {"wait_until": "Play", "timeout": 2}, {"quit": true}]})";
@@ -40,7 +42,6 @@ TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
     std::string line, last;
     while (std::getline(lines, line)) last = line;
     EXPECT_NE(last.find("\"Collectibles\":42"), std::string::npos) << last;
-    fs::remove_all(dir);
 }
 
 namespace {
@@ -66,8 +67,8 @@ std::string LastLine(const fs::path& file) {
 // While another copy of the game holds the folder, a run says so in one line, plays from the
 // saved progress and saves nothing of its own.
 TEST(DataFolderTest, SecondCopyOnTheFolderSaysSoOnceAndSavesNothing) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "downroll-second-copy-test";
-    fs::remove_all(dir);
+    const TempFolder folder("downroll-second-copy-test");
+    const fs::path dir = folder.Path() / "data";
     const fs::path trace = dir.string() + ".trace";
     RunScriptOn(dir, R"({"prefs": {"Collectibles": 42}, "steps": [{"quit": true}]})", trace);
 
@@ -87,5 +88,4 @@ TEST(DataFolderTest, SecondCopyOnTheFolderSaysSoOnceAndSavesNothing) {
 
     RunScriptOn(dir, R"({"steps": [{"quit": true}]})", trace);
     EXPECT_NE(LastLine(trace).find("\"Collectibles\":42"), std::string::npos) << LastLine(trace);
-    fs::remove_all(dir);
 }

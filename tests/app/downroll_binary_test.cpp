@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,13 +23,6 @@ struct Outcome {
 
 class DownrollBinaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/downroll-binary-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the binary through the shell with `env` first (e.g. "-u DISPLAY"), in a fresh data folder.
     Outcome Downroll(const std::string& env, const std::string& args) const {
         const fs::path err = dir / "stderr.txt";
@@ -55,7 +50,8 @@ protected:
         return {be(16), be(20)};
     }
 
-    fs::path dir;
+    TempFolder folder{"downroll-binary-test"};
+    const fs::path dir = folder.Path();
 };
 
 // Without any display: the offscreen driver must not need one.

@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 class GhostTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/downroll-ghost-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Level 2 in the shared data folder, steered by the autopilot or by nobody; the trace's ghost and log lines.
     std::vector<json> Race(bool autopilot) {
         ++runs;
@@ -50,7 +45,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path dir;
+    TempFolder folder{"downroll-ghost-test"};
+    const fs::path dir = folder.Path();
     int runs = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,9 +22,8 @@ std::string Read(const fs::path& p) {
 }  // namespace
 
 TEST(LevelReport, TableAndOneLinePerLevelWhoseOutcomeDiffers) {
-    char pattern[] = "/tmp/downroll-report-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern, assets = dir / "assets";
+    const TempFolder folder("downroll-report-test");
+    const fs::path dir = folder.Path(), assets = dir / "assets";
     const fs::path shipped = fs::path(DOWNROLL_SOURCE_DIR) / "assets";
     fs::create_directories(assets / "levels");
     fs::create_directories(assets / "pictures");
@@ -42,7 +43,6 @@ TEST(LevelReport, TableAndOneLinePerLevelWhoseOutcomeDiffers) {
                             assets.string() + "' >'" + out.string() + "' 2>&1";
     const int raw = std::system(cmd.c_str());
     const std::string text = Read(out);
-    fs::remove_all(dir);
 
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1) << text;

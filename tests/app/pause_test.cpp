@@ -10,19 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 class PauseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/downroll-pause-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Plays level 2 unsteered, with `middle` steps three seconds into the race, and gives the trace.
     std::vector<json> Race(const std::string& name, const json& middle) const {
         json steps = json::array({{{"wait_until", "Idle"}, {"timeout", 1}}, {{"wait", 1.6}}, {{"tap", "ScreenCTA"}},
@@ -60,7 +55,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TempFolder folder{"downroll-pause-test"};
+    const fs::path dir = folder.Path();
 };
 }  // namespace
 

@@ -13,19 +13,14 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 class ReplayFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/downroll-replay-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -65,7 +60,8 @@ protected:
         return r;
     }
 
-    fs::path dir;
+    TempFolder folder{"downroll-replay-test"};
+    const fs::path dir = folder.Path();
 };
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "app/lib/trace_writer.h"
 #include "platform/engine/engine.h"
 #include "platform/services/player_prefs.h"
+#include "support/temp_folder.h"
 
 namespace {
 // A store whose disk can be made full.
@@ -30,7 +31,8 @@ TEST(TraceWriterTest, SavedEntryLinesSayWhatWasSaved) {
     auto owned = std::make_unique<FillableStore>();
     FillableStore& store = *owned;
     PlayerPrefs::Install(std::move(owned));
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "downroll-trace-prefs.jsonl";
+    const TempFolder folder("downroll-trace-prefs");
+    const std::filesystem::path path = folder.Path() / "trace.jsonl";
     {
         TraceWriter trace(path.string());
         PlayerPrefs::SetInt("Level", 2);
@@ -51,7 +53,6 @@ TEST(TraceWriterTest, SavedEntryLinesSayWhatWasSaved) {
         j.erase("t");
         lines.push_back(j.dump());
     }
-    std::filesystem::remove(path);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          R"({"key":"Level","kind":"prefs","value":2})",
                          R"({"key":"Collectibles","kind":"prefs_unsaved","value":40})",

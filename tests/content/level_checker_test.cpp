@@ -9,6 +9,7 @@
 #include "content/level_builder.h"
 #include "content/level_data.h"
 #include "support/game_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 // A level with `track`, `extra` (more root fields) substituted into a small valid one.
@@ -141,8 +142,8 @@ TEST_F(LevelAtTheBoundsTest, BuildsAndRuns) {
 
 TEST(CampaignCheckTest, MissingOrBrokenPictureIsFoundAtStartWithTheLevelFile) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / "downroll-campaign-check";
-    fs::remove_all(root);
+    const TempFolder folder("downroll-campaign-check");
+    const fs::path& root = folder.Path();
     fs::create_directories(root / "levels");
     fs::create_directories(root / "pictures");
     std::ofstream(root / "pictures" / "broken.png") << "not a picture";

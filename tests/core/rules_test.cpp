@@ -14,6 +14,7 @@
 #include "platform/services/player_prefs.h"
 #include "racer/debug_variables_so.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/ui_manager.h"
 
 struct RewardCase {
@@ -260,7 +261,8 @@ TEST(TuningTest, DocumentedTableMatchesTheDeclarationAndTheAuthoredValues) {
 }
 
 TEST(TuningTest, AuthoredFileNeedsAllThirteenNumbersByTheirDefaultNames) {
-    const std::string dir = ::testing::TempDir();
+    const TempFolder folder("downroll-tuning");
+    const std::string dir = folder.Path().string();
     auto write = [&](const std::string& body) {
         std::ofstream(dir + "/tuning.json") << body;
         return dir + "/tuning.json";

@@ -38,6 +38,12 @@ void WindowLoop::UpdatePause() {
     // Back from a pause the frame time starts again from now, not from when it began.
     _started = false;
     if (onPause) onPause(paused);
+    // No frame runs while away, so draw once more: what the pause put up (an overlay) is seen
+    // by a player who glances at the window, not only once it is back.
+    if (paused && redraw) {
+        redraw();
+        _window.Swap();
+    }
 }
 
 void WindowLoop::HandleWindowEvent(int event) {

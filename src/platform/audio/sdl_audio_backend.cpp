@@ -124,7 +124,9 @@ SdlAudioBackend::Voice* SdlAudioBackend::Live(const AudioSource& source) {
 }
 
 void SdlAudioBackend::FadeOut(const Voice& v) {
-    if (v.paused || v.ended || v.volume <= 0) return;
+    // One that has not been heard yet (restarted within its first buffer, say) cannot click,
+    // and fading it would sound its start twice.
+    if (v.paused || v.ended || v.volume <= 0 || v.frame <= 0) return;
     std::erase_if(_oneShots, [](const Voice& o) { return o.ended; });
     Voice tail = v;
     tail.fadeLeft = FadeOutFrames;

@@ -139,6 +139,25 @@ TEST_F(WindowLoopTest, LosingFocusOrMinimisingStopsTheGameUntilItComesBack) {
     EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
 }
 
+// Away, no frame runs; what the pause put up must still reach the screen, so the loop draws
+// once after telling the game, and again only when the window system asks.
+TEST_F(WindowLoopTest, APauseIsDrawnOnceAfterTheGameHearsOfIt) {
+    std::vector<std::string> calls;
+    loop->onPause = [&](bool p) { calls.push_back(p ? "pause" : "resume"); };
+    loop->redraw = [&] { calls.push_back("redraw"); };
+    ASSERT_TRUE(loop->Step());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(loop->Step());
+    ASSERT_TRUE(loop->Step());
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "redraw"}));
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(loop->Step());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(loop->Step());
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "redraw", "redraw", "resume"}));
+    EXPECT_EQ(FrameCount(), 2);
+}
+
 TEST_F(WindowLoopTest, WithoutPauseOnFocusLossTheGameRunsOn) {
     loop->pauseOnFocusLoss = false;
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);

@@ -167,6 +167,12 @@ TEST_F(SdlAudioBackendTest, StoppingOrRestartingASoundingVoiceFadesItOutRatherTh
     EXPECT_NEAR(out[0], 0.5f, 0.01f);
     EXPECT_FLOAT_EQ(out[2 * (Fade + 7)], 0.25f);
     EXPECT_NEAR(s.Time(), (Fade + 8) / 44100.0, 1e-9) << "the restarted voice runs from its start";
+
+    s.Stop();
+    MixFrames(Fade + 8);
+    s.Play();
+    s.Play();  // twice before anything was heard: one start, not two on top of each other
+    EXPECT_FLOAT_EQ(MixFrames(1)[0], 0.25f);
 }
 
 TEST_F(SdlAudioBackendTest, PitchRunsTheClipFasterOrSlowerAndCanChangeWhilePlaying) {

@@ -15,7 +15,7 @@
 #include "platform/services/utc_time.h"
 #include "support/log_capture.h"
 #include "file_size_limit.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "text_shape.h"
 
 namespace fs = std::filesystem;

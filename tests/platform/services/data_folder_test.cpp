@@ -8,7 +8,7 @@
 
 #include "platform/services/data_folder.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 // Sets or clears one environment variable for the life of the object.

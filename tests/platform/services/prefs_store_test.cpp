@@ -11,7 +11,7 @@
 #include "platform/services/memory_prefs_store.h"
 #include "platform/services/sqlite_prefs_store.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 struct Backend {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/null_screen_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(NullScreenCaptureTest, CapturesNothing) {
     TempFolder dir;

@@ -20,7 +20,7 @@
 #include "platform/services/sqlite_prefs_store.h"
 #include "support/log_capture.h"
 #include "file_size_limit.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "text_shape.h"
 
 namespace fs = std::filesystem;
