@@ -357,10 +357,12 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
                              {dm.x, dm.y ? *dm.y : Surface(layout, dm.x) + 0.9f, dm.z});
         g.tag = tags::Diamond;
         TriggerBox(g, {0.8f, 0.8f, 0.8f});
-        auto& r = Show(g, gem, palette::Diamond);
-        r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
         g.AddComponent<Diamond>().RespawnTime = d.diamondRespawn;
-        g.AddComponent<Spinner>();
+        // Only the gem turns: a trigger that holds still is looked up once, not every step.
+        GameObject& shine = Make("Gem", g.transform(), g.transform().Position());
+        auto& r = Show(shine, gem, palette::Diamond);
+        r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
+        shine.AddComponent<Spinner>();
     }
     for (size_t k = 0; k < d.freeFallZones.size(); ++k) {
         const auto& z = d.freeFallZones[k];
