@@ -23,6 +23,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/label_placement.h"
 #include "platform/render/render_settings.h"
+#include "platform/engine/log.h"
 #include "platform/render/texture.h"
 #include "platform/render/track_strip.h"
 #include "platform/ui/text.h"
@@ -551,7 +552,15 @@ void Racers(const LevelData& d, const Built& b, Transform& parent) {
 
 std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
     const std::string path = GameAssets::Get().assetsDir + "/pictures/" + d.picture;
-    if (!d.picture.empty() && std::filesystem::exists(path)) return Texture::Load(path);
+    if (!d.picture.empty() && std::filesystem::exists(path)) {
+        // Its file was checked whole as the campaign loaded; pixels that still will not
+        // decode give the plain wall rather than a stopped game.
+        try {
+            return Texture::Load(path);
+        } catch (const std::runtime_error& e) {
+            Log::Error(e.what());
+        }
+    }
     // Without a picture the wall runs through the racers' colours.
     const Color bands[] = {palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotGreen,
                            palette::PlayerBlue, palette::BotPurple};
