@@ -23,6 +23,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/label_placement.h"
 #include "platform/render/render_settings.h"
+#include "platform/engine/log.h"
 #include "platform/render/texture.h"
 #include "platform/render/track_strip.h"
 #include "platform/ui/text.h"
@@ -357,10 +358,12 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
                              {dm.x, dm.y ? *dm.y : Surface(layout, dm.x) + 0.9f, dm.z});
         g.tag = tags::Diamond;
         TriggerBox(g, {0.8f, 0.8f, 0.8f});
-        auto& r = Show(g, gem, palette::Diamond);
-        r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
         g.AddComponent<Diamond>().RespawnTime = d.diamondRespawn;
-        g.AddComponent<Spinner>();
+        // Only the gem turns: a trigger that holds still is looked up once, not every step.
+        GameObject& shine = Make("Gem", g.transform(), g.transform().Position());
+        auto& r = Show(shine, gem, palette::Diamond);
+        r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
+        shine.AddComponent<Spinner>();
     }
     for (size_t k = 0; k < d.freeFallZones.size(); ++k) {
         const auto& z = d.freeFallZones[k];
@@ -513,7 +516,15 @@ void Racers(const LevelData& d, const Built& b, Transform& parent) {
 
 std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
     const std::string path = GameAssets::Get().assetsDir + "/pictures/" + d.picture;
-    if (!d.picture.empty() && std::filesystem::exists(path)) return Texture::Load(path);
+    if (!d.picture.empty() && std::filesystem::exists(path)) {
+        // Its file was checked whole as the campaign loaded; pixels that still will not
+        // decode give the plain wall rather than a stopped game.
+        try {
+            return Texture::Load(path);
+        } catch (const std::runtime_error& e) {
+            Log::Error(e.what());
+        }
+    }
     // Without a picture the wall runs through the racers' colours.
     const Color bands[] = {palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotGreen,
                            palette::PlayerBlue, palette::BotPurple};

@@ -1,25 +1,31 @@
 #include "core/player_prefs_manager.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string>
-#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/services/player_prefs.h"
 
 namespace {
-// Reads are frequent (the shop, every haptic): say each bad value once, not every frame.
-bool FirstSighting(const std::string& key, int value) {
-    static std::set<std::pair<std::string, int>> seen;
-    return seen.emplace(key, value).second;
+// Reads are frequent (the shop, every haptic): say a bad value once while it stays, not every
+// frame. A good read in between forgets it, so the same bad value written again is said again.
+std::map<std::string, int>& WarnedValues() {
+    static std::map<std::string, int> warned;
+    return warned;
 }
 
 int ReadInRange(const std::string& key, int fallback, int lo, int hi) {
     const int v = PlayerPrefs::GetInt(key, fallback);
-    if (v >= lo && v <= hi) return v;
+    if (v >= lo && v <= hi) {
+        WarnedValues().erase(key);
+        return v;
+    }
     const int kept = std::clamp(v, lo, hi);
-    if (FirstSighting(key, v))
+    const auto [at, fresh] = WarnedValues().try_emplace(key, v);
+    const bool sayIt = fresh || at->second != v;
+    at->second = v;
+    if (sayIt)
         Log::Warning("saved entry \"" + key + "\" is " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
                      std::to_string(hi) + "; using " + std::to_string(kept));
     return kept;

@@ -5,7 +5,7 @@
 
 void Diamond::Start() {
     _box = GetComponent<BoxCollider>();
-    _render = GetComponent<MeshRenderer>();
+    _render = gameObject().GetComponentInChildren<MeshRenderer>();  // the gem may turn on a child
 }
 
 void Diamond::EnemyTrigger() {

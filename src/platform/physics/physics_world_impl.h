@@ -21,11 +21,12 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_overlap.h"
 
-// Collision filter groups. Triggers take part in no broadphase pair at all: their overlaps
-// come from explicit queries after each step, which are exact per step (Bullet's persistent
-// manifolds would report a trigger's exit late).
+// Collision filter groups. Triggers stay out of Bullet's broadphase altogether: their
+// overlaps come from our own queries after each step, which are exact per step (Bullet's
+// persistent manifolds would report a trigger's exit late), and moving them never reshapes
+// the tree Bullet pairs contacts from.
 namespace physics_detail {
-constexpr int GroupDynamic = 1, GroupStatic = 2, GroupKinematic = 4, GroupSensor = 64;
+constexpr int GroupDynamic = 1, GroupStatic = 2, GroupKinematic = 4;
 constexpr int MaskDynamic = GroupDynamic | GroupStatic | GroupKinematic;
 
 // What a btCollisionObject's user pointer refers to.
@@ -73,6 +74,7 @@ struct ColliderRecord {
     MeshStore mesh;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};         // a trigger's box, kept by us instead of the broadphase
     BodyRecord* body = nullptr;                 // part of this body's shape
     BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
     unsigned version = 0;  // of the transform, as last seen (at first, as it joined)
@@ -193,6 +195,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
+    std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
     std::vector<Pair> pairs;                                 // current trigger overlaps, by key
     bool structureDirty = false;
     int sending = 0;                // callbacks under way
@@ -204,6 +207,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> candidates;
     std::vector<const btDbvtNode*> walk;
     std::vector<btCollisionObject*> rayTargets;
+    std::vector<ColliderRecord*> raySensors;
     std::vector<Extent> extents;
     // What two moving colliders' test said, kept while neither has moved or been rebuilt:
     // the test depends on nothing else. Sorted by pair key; entries unused for a step go.
@@ -246,11 +250,11 @@ struct PhysicsWorld::Impl {
     void SetKinematic(BodyRecord& br, bool kinematic);
     void SyncBody(BodyRecord& br);
     void Sync();
+    void SyncFollowers();
 
     // -------- the step (physics_world_step.cpp)
     void Step(float dt);
-    void UpdateSensorAabb(btCollisionObject& o);
-    int LeavesMeeting(const btDbvtNode* leaf, int enough);
+    static void PlaceSensor(ColliderRecord& rec);
 
     // -------- triggers and touches (physics_world_triggers.cpp)
     void Overlapping(const btVector3& lo, const btVector3& hi);
@@ -269,8 +273,7 @@ struct PhysicsWorld::Impl {
     void Send(EventKind kind, Collider& a, Collider& b);
 
     // -------- rays (physics_world_rays.cpp)
-    void SyncForRay(unsigned layerMask, bool hitTriggers);
-    void RayTargets(unsigned layerMask, bool hitTriggers);
+    void SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi);
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                  bool hitTriggers);
 };

@@ -109,7 +109,10 @@ void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
 void PhysicsWorld::Impl::Teardown(ColliderRecord& rec) {
     ++stillChanges;
     if (rec.object) {
-        world.removeCollisionObject(rec.object.get());
+        if (rec.role == Role::Sensor)
+            std::erase(sensors, &rec);
+        else
+            world.removeCollisionObject(rec.object.get());
         rec.object.reset();
     }
     if (rec.body) {
@@ -165,8 +168,14 @@ void PhysicsWorld::Impl::Build(ColliderRecord& rec, const Placement& at, Vector3
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         o.setCollisionFlags(flags);
         o.forceActivationState(ISLAND_SLEEPING);  // like Bullet's own statics; moves update the AABB
-        const bool sensor = at.role == Role::Sensor;
-        world.addCollisionObject(&o, sensor ? GroupSensor : GroupStatic, sensor ? 0 : GroupDynamic);
+        if (at.role == Role::Sensor) {
+            PlaceSensor(rec);
+            sensors.insert(std::lower_bound(sensors.begin(), sensors.end(), rec.serial,
+                                            [](const ColliderRecord* x, std::uint32_t s) { return x->serial < s; }),
+                           &rec);
+        } else {
+            world.addCollisionObject(&o, GroupStatic, GroupDynamic);
+        }
     }
     ApplySurface(rec);
 }
@@ -214,7 +223,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
         if (!(pose == rec.object->getWorldTransform())) {
             rec.object->setWorldTransform(pose);
             if (rec.role == Role::Sensor)
-                UpdateSensorAabb(*rec.object);
+                PlaceSensor(rec);
             else
                 world.updateSingleAabb(rec.object.get());
         }
@@ -357,4 +366,11 @@ void PhysicsWorld::Impl::Sync() {
     structureDirty = false;
     for (auto& rec : colliders) SyncCollider(*rec, structure);
     for (auto& br : bodies) SyncBody(*br);
+}
+
+// Within a step no code runs: only the poses the bodies took can have changed since the
+// step's first sync, so only the colliders that hang under a body follow.
+void PhysicsWorld::Impl::SyncFollowers() {
+    for (auto& rec : colliders)
+        if (rec->attached && rec->object && rec->pose->Version() != rec->version) SyncCollider(*rec, false);
 }

@@ -39,75 +39,80 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
 // Past this many targets Bullet's walk of the broadphase tree is the cheaper way.
 constexpr size_t RayTargetsWalked = 24;
 
-// The ray's targets only, each broadphase leaf tested as Bullet's walk tests it and each
-// one the ray crosses then by Bullet's exact ray test: the nearest hit is the same.
-void RayThroughTargets(const btVector3& from, const btVector3& to, RayQuery& q,
-                       const std::vector<btCollisionObject*>& targets) {
-    btVector3 rayDir = to - from;
-    rayDir.normalize();
+// A ray's parameters for the box tests Bullet's walk makes.
+struct RaySlab {
     btVector3 inverse;
     unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
-        signs[i] = inverse[i] < 0;
-    }
-    const btScalar lambdaMax = rayDir.dot(to - from);
+    btScalar lambdaMax;
     btTransform fromPose, toPose;
-    fromPose.setIdentity();
-    fromPose.setOrigin(from);
-    toPose.setIdentity();
-    toPose.setOrigin(to);
-    for (btCollisionObject* o : targets) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    RaySlab(const btVector3& from, const btVector3& to) {
+        btVector3 rayDir = to - from;
+        rayDir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = rayDir.dot(to - from);
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+    }
+    // The ray against one object inside lo..hi, by Bullet's exact ray test if it crosses the box.
+    void Test(const btVector3& from, RayQuery& q, btCollisionObject* o, const btVector3& lo, const btVector3& hi) const {
+        const btVector3 bounds[2] = {lo, hi};
         btScalar tmin = 1;
-        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
-        if (q.m_closestHitFraction == btScalar(0)) break;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) return;
         btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), q);
+    }
+};
+
+// The ray's targets only, each broadphase leaf tested as Bullet's walk tests it and each
+// one the ray crosses then by Bullet's exact ray test: the nearest hit is the same.
+void RayThroughTargets(const btVector3& from, const RaySlab& slab, RayQuery& q,
+                       const std::vector<btCollisionObject*>& targets) {
+    for (btCollisionObject* o : targets) {
+        if (q.m_closestHitFraction == btScalar(0)) break;
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        slab.Test(from, q, o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
     }
 }
 }  // namespace
 
-// Before a ray: whatever moved takes its new place, as a full sync would put it, and
-// all that the ray may see is brought up to date. A trigger it cannot see that holds
-// still keeps any change of its settings for the coming step.
-// On the way it lists what the ray may hit (see RayTargets).
-void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers) {
-    if (structureDirty) {
-        Sync();
-        RayTargets(layerMask, hitTriggers);
-        return;
-    }
+// Before a ray: all that the ray may see is brought up to date, as a full sync would put
+// it; the rest waits for the coming step. On the way it lists what the ray may hit (see
+// RayTargets) and the box round the triggers among that.
+void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi) {
+    if (structureDirty) Sync();
     rayTargets.clear();
-    const unsigned hierarchy = Transform::HierarchyVersion(), generation = Rigidbody::_generation;
+    raySensors.clear();
     for (auto& rec : colliders) {
-        const bool seen = OnLayers(*rec->owner, layerMask);
-        if (seen || rec->role != Role::Sensor || rec->pose->Version() != rec->version ||
-            rec->placedHierarchy != hierarchy || rec->placedGeneration != generation)
-            SyncCollider(*rec, false);
-        if (seen && rec->object && (hitTriggers || rec->role != Role::Sensor)) rayTargets.push_back(rec->object.get());
+        if (!OnLayers(*rec->owner, layerMask)) continue;
+        SyncCollider(*rec, false);
+        if (!rec->object) continue;
+        if (rec->role != Role::Sensor) {
+            rayTargets.push_back(rec->object.get());
+        } else if (hitTriggers) {
+            if (raySensors.empty()) {
+                sensorLo = rec->lo;
+                sensorHi = rec->hi;
+            }
+            sensorLo.setMin(rec->lo);
+            sensorHi.setMax(rec->hi);
+            raySensors.push_back(rec.get());
+        }
     }
     for (auto& br : bodies) {
+        if (!OnLayers(br->rb->gameObject(), layerMask)) continue;
         SyncBody(*br);
-        if (br->inWorld && !br->parts.empty() && OnLayers(br->rb->gameObject(), layerMask))
-            rayTargets.push_back(br->body.get());
+        if (br->inWorld && !br->parts.empty()) rayTargets.push_back(br->body.get());
     }
-}
-
-// What a ray may hit: colliders and bodies on its layers, triggers only if it takes them.
-void PhysicsWorld::Impl::RayTargets(unsigned layerMask, bool hitTriggers) {
-    rayTargets.clear();
-    for (auto& rec : colliders)
-        if (rec->object && (hitTriggers || rec->role != Role::Sensor) && OnLayers(*rec->owner, layerMask))
-            rayTargets.push_back(rec->object.get());
-    for (auto& br : bodies)
-        if (br->inWorld && !br->parts.empty() && OnLayers(br->rb->gameObject(), layerMask))
-            rayTargets.push_back(br->body.get());
 }
 
 bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                                  bool hitTriggers) {
-    SyncForRay(static_cast<unsigned>(layerMask), hitTriggers);
+    btVector3 sensorLo, sensorHi;
+    SyncForRay(static_cast<unsigned>(layerMask), hitTriggers, sensorLo, sensorHi);
     const float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0) || colliders.empty()) return false;
     const Vector3 dir = direction / len;
@@ -115,6 +120,10 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
     // stays an exact one.
     btVector3 lo, hi;
     broadphase.getBroadphaseAabb(lo, hi);
+    if (!raySensors.empty()) {
+        lo.setMin(sensorLo);
+        hi.setMax(sensorHi);
+    }
     float reach = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const Vector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
@@ -123,10 +132,17 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
     const float length = std::min(maxDistance, reach + 1);
     const btVector3 from = Bt(origin), to = Bt(origin + dir * length);
     RayQuery q(from, to, static_cast<unsigned>(layerMask), hitTriggers);
+    const RaySlab slab(from, to);
     if (rayTargets.size() > RayTargetsWalked) {
         world.rayTest(from, to, q);
     } else {
-        RayThroughTargets(from, to, q, rayTargets);
+        RayThroughTargets(from, slab, q, rayTargets);
+    }
+    // Triggers are not in the broadphase: each one the ray may see is asked on its own,
+    // in serial order, and only a nearer hit replaces the one found.
+    for (ColliderRecord* rec : raySensors) {
+        if (q.m_closestHitFraction == btScalar(0)) break;
+        slab.Test(from, q, rec->object.get(), rec->lo, rec->hi);
     }
     if (!q.hasHit()) return false;
     const btCollisionObject* obj = q.m_collisionObject;

@@ -75,12 +75,6 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     return true;
 }
 
-int LeavesMeetingBelow(const btDbvtNode* n, const btDbvtNode* leaf) {
-    if (!Intersect(n->volume, leaf->volume)) return 0;
-    if (!n->isinternal()) return n != leaf;
-    return LeavesMeetingBelow(n->childs[0], leaf) + LeavesMeetingBelow(n->childs[1], leaf);
-}
-
 bool UnderBody(const btCollisionObject* a, const btCollisionObject* b) {
     if (a->getUserIndex() != KindCollider) return false;
     const auto* rec = static_cast<const ColliderRecord*>(a->getUserPointer());
@@ -160,60 +154,17 @@ void PhysicsWorld::Impl::Step(float dt) {
         br.writtenVersion = rb.transform().Version();
     }
 
-    Sync();  // colliders under moved bodies, or moved by code, take their new poses
+    SyncFollowers();  // colliders under moved bodies take their new poses
     Contacts();
     Deliver(events);
 }
 
-// A trigger's proxy pairs with nothing (its mask is empty), yet the pair search its moves
-// set off counts every leaf it meets, and that count decides which stale pairs the
-// broadphase drops next, and with them the order the solver meets contacts in. So the
-// broadphase moves the leaf without its search and is then given the same count, from
-// one lean walk of both trees.
-void PhysicsWorld::Impl::UpdateSensorAabb(btCollisionObject& o) {
-    const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
-    const btDbvtNode* before = proxy->leaf;
-    const btDbvtVolume volume = before->volume;
-    const bool deferred = broadphase.m_deferedcollide;
-    broadphase.m_deferedcollide = true;
-    world.updateSingleAabb(&o);
-    broadphase.m_deferedcollide = deferred;
-    // The search runs exactly when the leaf was put elsewhere: a new node, or a new volume.
-    const btDbvtNode* leaf = proxy->leaf;
-    const bool searched = leaf != before || !(leaf->volume.Mins() == volume.Mins()) ||
-                          !(leaf->volume.Maxs() == volume.Maxs());
-    if (deferred || !searched) return;
-    // The count only sets how many pairs the next clean-up looks at, never more than all of
-    // them; every pair made from now on adds to the count as it comes. So once the count has
-    // reached the pairs there are, more of it changes nothing and the walk can stop there.
-    const int pairs = broadphase.m_paircache->getNumOverlappingPairs();
-    if (broadphase.m_newpairs >= pairs) return;
-    broadphase.m_newpairs += LeavesMeeting(leaf, pairs - broadphase.m_newpairs);
-}
-
-// How many leaves of the broadphase, itself aside, meet a leaf's volume, counted up to enough.
-int PhysicsWorld::Impl::LeavesMeeting(const btDbvtNode* leaf, int enough) {
-    constexpr int Deep = 256;
-    const btDbvtNode* stack[Deep];
-    const btDbvtVolume& v = leaf->volume;
-    int met = 0;
-    for (const btDbvt& set : broadphase.m_sets) {
-        if (!set.m_root) continue;
-        int depth = 0;
-        stack[depth++] = set.m_root;
-        while (depth > 0) {
-            if (met >= enough) return met;
-            const btDbvtNode* n = stack[--depth];
-            if (!Intersect(n->volume, v)) continue;
-            if (!n->isinternal()) {
-                met += n != leaf;
-            } else if (depth + 2 <= Deep) {
-                stack[depth++] = n->childs[0];
-                stack[depth++] = n->childs[1];
-            } else {  // a tree this deep is walked the slow way
-                met += LeavesMeetingBelow(n->childs[0], leaf) + LeavesMeetingBelow(n->childs[1], leaf);
-            }
-        }
-    }
-    return met;
+// A trigger's box, padded as the broadphase pads a static one, so that every close call
+// is still handed to the exact tests.
+void PhysicsWorld::Impl::PlaceSensor(ColliderRecord& rec) {
+    const btCollisionObject& o = *rec.object;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), rec.lo, rec.hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    rec.lo -= pad;
+    rec.hi += pad;
 }

@@ -263,7 +263,7 @@ Collider* physics_detail::PartAt(const BodyRecord& br, int index) {
 }
 
 // Every collider whose broadphase box meets lo..hi (the walk Bullet's own query makes,
-// without its allocations).
+// without its allocations), then every trigger whose kept box does.
 void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
     candidates.clear();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
@@ -296,6 +296,10 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
             if (o->getUserIndex() == KindCollider) candidates.push_back(o);  // bodies find their own overlaps
         }
     }
+    for (const ColliderRecord* rec : sensors)
+        if (rec->lo.x() <= hi.x() && rec->hi.x() >= lo.x() && rec->lo.y() <= hi.y() && rec->hi.y() >= lo.y() &&
+            rec->lo.z() <= hi.z() && rec->hi.z() >= lo.z())
+            candidates.push_back(rec->object.get());
 }
 
 bool PhysicsWorld::Impl::BulletOverlap(const btCollisionObject& a, const btCollisionObject& b) {

@@ -100,6 +100,35 @@ TEST_F(RaycastTest, TriggersAreSeenUnlessAskedNotTo) {
     EXPECT_EQ(hit.gameObject, &wall);
 }
 
+// Triggers are asked apart from the solids: the nearer of the two still wins either way,
+// and an endless ray still reaches a trigger beyond every solid.
+TEST_F(RaycastTest, ATriggerAndASolidOnOneRayTheNearerWins) {
+    struct Case {
+        const char* what;
+        float trigger, wall;  // where each stands along +X
+        bool triggerHit;
+        float distance;
+    };
+    const Case cases[] = {
+        {"trigger first", 5, 10, true, 4.5f},
+        {"wall first", 10, 5, false, 4.5f},
+        {"trigger far beyond the wall's reach", 3000, -5, true, 2999.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCollider& gate = TriggerBox("Gate", {c.trigger, 0, 0}, {1, 4, 4});
+        GameObject& wall = Wall("Wall", c.wall);
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, Physics::Infinity, Physics::AllLayers, hit));
+        EXPECT_EQ(hit.collider == &gate, c.triggerHit);
+        EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+        Destroy(gate.gameObject());
+        Destroy(wall);
+        Steps(1);
+    }
+}
+
 TEST_F(RaycastTest, ABodysHitNamesThePartAndTheBody) {
     GameObject& g = Object("Dumbbell", {5, 0, 0});
     g.layer = 2;
