@@ -73,8 +73,9 @@ std::vector<LevelData> LoadCampaign(const std::string& levelsDir) {
         const std::string picture = levelsDir + "/../pictures/" + level.picture;
         std::string problem;
         try {
-            const auto t = Texture::Load(picture);
-            if (t->Width() > MaxPictureSide || t->Height() > MaxPictureSide)
+            // Checked whole but not decoded: its level decodes it when it is played.
+            const Texture::Size t = Texture::Probe(picture);
+            if (t.width > MaxPictureSide || t.height > MaxPictureSide)
                 problem = "at most " + std::to_string(MaxPictureSide) + " pixels a side";
         } catch (const std::exception&) {
             problem = "a picture in assets/pictures/ (a PNG that exists and can be read)";

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,7 +11,54 @@
 
 namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Math::Clamp01(v) * 255.0f)); }
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The checksum PNG chunks carry (CRC-32, reflected, polynomial 0xEDB88320).
+std::uint32_t Crc32(const std::uint8_t* p, size_t n) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
 }  // namespace
+
+Texture::Size Texture::Probe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("texture '" + path + "': cannot open the file");
+    const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bad = [&](const std::string& what) { return std::runtime_error("texture '" + path + "': " + what); };
+    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < 8 || !std::equal(Signature, Signature + 8, b.begin())) throw bad("not a PNG file");
+    Size size{0, 0};
+    bool header = false;
+    for (size_t at = 8;;) {
+        if (b.size() - at < 12) throw bad("cut off before its end chunk");
+        const std::uint32_t length = BigEndian(&b[at]);
+        if (length > b.size() - at - 12) throw bad("cut off inside a chunk");
+        const std::uint8_t* type = &b[at + 4];
+        if (BigEndian(type + 4 + length) != Crc32(type, length + 4)) throw bad("a chunk's checksum is wrong");
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (!header) {
+            if (name != "IHDR" || length != 13) throw bad("no header chunk first");
+            size = {static_cast<int>(BigEndian(type + 4)), static_cast<int>(BigEndian(type + 8))};
+            if (size.width <= 0 || size.height <= 0) throw bad("no pixels");
+            header = true;
+        }
+        if (name == "IEND") return size;
+        at += 12 + length;
+    }
+}
 
 Texture::Texture(Raw, int width, int height, std::vector<std::uint8_t> rgba)
     : _width(width), _height(height), _rgba(std::move(rgba)) {}

@@ -22,6 +22,13 @@ public:
     Texture(int width, int height, const std::vector<Color>& pixels);
     // Throws std::runtime_error naming the file and what was wrong.
     static std::shared_ptr<Texture> Load(const std::string& path);
+    // A PNG file's size, checked whole without decoding its pixels: the signature, the header
+    // first, every chunk there with its checksum right, the end chunk last. Throws
+    // std::runtime_error naming the file and what was wrong.
+    struct Size {
+        int width, height;
+    };
+    static Size Probe(const std::string& path);
     // Decodes a PNG (or any stb_image format) held in memory; `name` is used in errors.
     static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name);
 

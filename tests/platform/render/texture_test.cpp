@@ -91,3 +91,44 @@ TEST(TextureTest, BadFilesNameTheFileInTheError) {
     }
     std::filesystem::remove(junk);
 }
+
+// A picture checked without decoding it: its size when the file is whole, and an error naming
+// the file for each way a file can be damaged.
+TEST(TextureTest, ProbeGivesTheSizeOfAWholePngAndRefusesADamagedOne) {
+    const unsigned char rgba[5 * 3 * 4] = {};
+    const auto good = TempFile("probe_good.png");
+    ASSERT_NE(stbi_write_png(good.c_str(), 5, 3, 4, rgba, 5 * 4), 0);
+    const Texture::Size size = Texture::Probe(good.string());
+    EXPECT_EQ(size.width, 5);
+    EXPECT_EQ(size.height, 3);
+
+    std::ifstream in(good, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* what;
+        std::string bytes;  // the file as written
+    };
+    std::string flipped = whole;
+    flipped[whole.size() / 2] ^= 0x10;  // a byte inside the pixel data
+    const Case cases[] = {
+        {"not a picture", "not a picture"},
+        {"cut off inside its pixels", whole.substr(0, whole.size() / 2)},
+        {"cut off before its end chunk", whole.substr(0, whole.size() - 12)},
+        {"a changed byte", flipped},
+        {"empty", ""},
+    };
+    const auto bad = TempFile("probe_bad.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(bad, std::ios::binary) << c.bytes;
+        try {
+            Texture::Probe(bad.string());
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(Texture::Probe(TempFile("probe_missing.png").string()), std::runtime_error);
+    std::filesystem::remove(good);
+    std::filesystem::remove(bad);
+}
