@@ -449,42 +449,6 @@ void SetPieceMarks(const LevelData& d, const TrackLayout& layout, Transform& par
     r.castShadows = false;
 }
 
-// Distant silhouettes on both sides, in the world's own shapes and a haze of its colours, so
-// the sky has depth; one mesh, far beyond anything the racers or the camera reach.
-void Horizon(const LevelData& d, const Built& b, Transform& parent) {
-    const Color sky = d.theme.skyBottom, far = d.theme.scenery;
-    const Color tone(far.r * 0.45f + sky.r * 0.4f, far.g * 0.45f + sky.g * 0.4f, far.b * 0.45f + sky.b * 0.4f, 1);
-    const Color lighter(tone.r * 0.85f + sky.r * 0.15f, tone.g * 0.85f + sky.g * 0.15f, tone.b * 0.85f + sky.b * 0.15f, 1);
-    const std::string& w = d.world;
-    auto has = [&](const char* s) { return w.find(s) != std::string::npos; };
-    MeshBuilder mb;
-    int k = 0;
-    for (float x = -60; x < b.layout->endX + 260; x += 38, ++k) {
-        for (float side : {-1.0f, 1.0f}) {
-            const int n = k * 2 + (side > 0);
-            const float z = side * (d.halfWidth + 130 + static_cast<float>((n * 37) % 70));
-            const float h = 40 + static_cast<float>((n * 53) % 40), r = 30 + static_cast<float>((n * 29) % 20);
-            const float y = Surface(*b.layout, std::clamp(x, 0.0f, b.layout->endX)) - 30;
-            mb.SetColor(n % 2 ? tone : lighter);
-            if (has("Desert")) {
-                mb.AddCylinder({x, y + h * 0.35f, z}, r * 0.8f, h * 0.7f, 6);  // mesas
-            } else if (has("Neon")) {
-                mb.AddBox({x, y + h * 0.6f, z}, {r * 0.5f, h * 1.2f, r * 0.5f});  // towers
-                mb.AddBox({x + r * 0.6f, y + h * 0.4f, z + side * 6}, {r * 0.4f, h * 0.8f, r * 0.4f});
-            } else if (has("Candy") || has("Coast")) {
-                mb.AddSphere({x, y + h * 0.2f, z}, r, 8, 4);  // soft hills
-            } else {
-                mb.AddCone({x, y, z}, r, h + 18, 6);  // peaks, and the volcano's cones
-            }
-        }
-    }
-    GameObject& g = GameObject::Create("Horizon", &parent);
-    auto& r = g.AddComponent<MeshRenderer>();
-    r.mesh = mb.Build("Horizon");
-    r.sharedMaterial = std::make_shared<Material>("Horizon", Color(1, 1, 1, 1));
-    r.castShadows = false;
-}
-
 // Ground behind the start line, only to look at: the call-to-action camera sees track under
 // it, not the track's front face and the void.
 void StartApron(const LevelData& d, Transform& parent) {
@@ -887,7 +851,6 @@ void BuildLevel(const LevelData& d) {
     DeadZones(d, b, level.transform());
     SetPieceMarks(d, *b.layout, level.transform());
     StartApron(d, level.transform());
-    Horizon(d, b, level.transform());
     Racers(d, b, level.transform());
     Ending(d, b, level.transform());
     CameraRig(d, level.transform());
