@@ -196,6 +196,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
+    // The triggers again, for the overlap queries: those that hold still by the left edge of
+    // their box (and the widest box among them), the moving ones apart. Sorted again when
+    // anything that holds still changes.
+    std::vector<const ColliderRecord*> stillSensors, movingSensors;
+    btScalar stillSensorsWidth = 0;
+    unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;                                 // current trigger overlaps, by key
     bool structureDirty = false;
     int sending = 0;                // callbacks under way
@@ -257,6 +263,7 @@ struct PhysicsWorld::Impl {
     static void PlaceSensor(ColliderRecord& rec);
 
     // -------- triggers and touches (physics_world_triggers.cpp)
+    void SortSensors();
     void Overlapping(const btVector3& lo, const btVector3& hi);
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);

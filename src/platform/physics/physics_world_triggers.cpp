@@ -296,10 +296,37 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
             if (o->getUserIndex() == KindCollider) candidates.push_back(o);  // bodies find their own overlaps
         }
     }
-    for (const ColliderRecord* rec : sensors)
-        if (rec->lo.x() <= hi.x() && rec->hi.x() >= lo.x() && rec->lo.y() <= hi.y() && rec->hi.y() >= lo.y() &&
-            rec->lo.z() <= hi.z() && rec->hi.z() >= lo.z())
-            candidates.push_back(rec->object.get());
+    SortSensors();
+    const auto meets = [&](const ColliderRecord* rec) {
+        return rec->lo.x() <= hi.x() && rec->hi.x() >= lo.x() && rec->lo.y() <= hi.y() && rec->hi.y() >= lo.y() &&
+               rec->lo.z() <= hi.z() && rec->hi.z() >= lo.z();
+    };
+    // No still box that starts further left than the widest one's width can reach lo.
+    auto at = std::lower_bound(stillSensors.begin(), stillSensors.end(), lo.x() - stillSensorsWidth,
+                               [](const ColliderRecord* r, btScalar x) { return r->lo.x() < x; });
+    for (; at != stillSensors.end() && (*at)->lo.x() <= hi.x(); ++at)
+        if (meets(*at)) candidates.push_back((*at)->object.get());
+    for (const ColliderRecord* rec : movingSensors)
+        if (meets(rec)) candidates.push_back(rec->object.get());
+}
+
+void PhysicsWorld::Impl::SortSensors() {
+    if (sensorsSorted == stillChanges) return;
+    sensorsSorted = stillChanges;
+    stillSensors.clear();
+    movingSensors.clear();
+    stillSensorsWidth = 0;
+    for (const ColliderRecord* rec : sensors) {
+        if (Moving(*rec)) {
+            movingSensors.push_back(rec);
+        } else {
+            stillSensors.push_back(rec);
+            stillSensorsWidth = std::max(stillSensorsWidth, rec->hi.x() - rec->lo.x());
+        }
+    }
+    std::sort(stillSensors.begin(), stillSensors.end(), [](const ColliderRecord* x, const ColliderRecord* y) {
+        return x->lo.x() < y->lo.x() || (x->lo.x() == y->lo.x() && x->serial < y->serial);
+    });
 }
 
 bool PhysicsWorld::Impl::BulletOverlap(const btCollisionObject& a, const btCollisionObject& b) {
