@@ -162,6 +162,7 @@ struct Event {
     EventKind kind;
     Collider* a;
     Collider* b;
+    std::size_t pair = 0;  // where its pair was put among the current ones (enter and stay)
 };
 struct Found {
     std::uint64_t key;
@@ -274,7 +275,7 @@ struct PhysicsWorld::Impl {
     bool MovingOverlap(const ColliderRecord& a, const ColliderRecord& b);
     void MovingPairs();
     void Contacts();
-    Pair* FindPair(std::uint64_t key);
+    Pair* FindPair(std::uint64_t key, std::size_t hint);
     static bool InWorld(const Collider& c);
     void Deliver(const std::vector<Event>& events);
     void Send(EventKind kind, Collider& a, Collider& b);

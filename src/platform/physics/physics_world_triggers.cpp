@@ -513,11 +513,11 @@ void PhysicsWorld::Impl::Contacts() {
             events.push_back({pairs[i].key, EventKind::Exit, pairs[i].a, pairs[i].b});
             ++i;
         } else if (i == pairs.size() || overlaps[j].key < pairs[i].key) {
-            events.push_back({overlaps[j].key, EventKind::Enter, overlaps[j].a, overlaps[j].b});
+            events.push_back({overlaps[j].key, EventKind::Enter, overlaps[j].a, overlaps[j].b, next.size()});
             next.push_back({overlaps[j].key, overlaps[j].a, overlaps[j].b, false});
             ++j;
         } else {
-            events.push_back({pairs[i].key, EventKind::Stay, pairs[i].a, pairs[i].b});
+            events.push_back({pairs[i].key, EventKind::Stay, pairs[i].a, pairs[i].b, next.size()});
             next.push_back(pairs[i]);
             ++i;
             ++j;
@@ -547,7 +547,9 @@ void PhysicsWorld::Impl::Contacts() {
                        [](const Event& x, const Event& y) { return x.key < y.key; });
 }
 
-PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(std::uint64_t key) {
+// Where the pair was put, unless a collider that left since took pairs out before it.
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(std::uint64_t key, std::size_t hint) {
+    if (hint < pairs.size() && pairs[hint].key == key) return &pairs[hint];
     auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
                                [](const Pair& p, std::uint64_t k) { return p.key < k; });
     return at != pairs.end() && at->key == key ? &*at : nullptr;
@@ -561,13 +563,13 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
     for (const Event& e : events) {
         switch (e.kind) {
             case EventKind::Enter: {
-                Pair* p = FindPair(e.key);
+                Pair* p = FindPair(e.key, e.pair);
                 if (!p || p->announced) continue;
                 p->announced = true;
                 break;
             }
             case EventKind::Stay: {
-                const Pair* p = FindPair(e.key);
+                const Pair* p = FindPair(e.key, e.pair);
                 if (!p || !p->announced) continue;
                 break;
             }
