@@ -8,10 +8,9 @@
 namespace {
 // Distance from a point to a renderer's mesh box in the world (its transform's scale and turn
 // taken as none: scenery stands upright).
-float DistanceTo(const MeshRenderer& r, Vector3 p) {
+float DistanceTo(const MeshRenderer& r, Vector3 boxLo, Vector3 boxHi, Vector3 p) {
     const Vector3 o = r.transform().Position();
-    const Vector3 lo = o + r.mesh->BoundsMin(), hi = o + r.mesh->BoundsMax();
-    const Vector3 c = glm::clamp(p, lo, hi);
+    const Vector3 c = glm::clamp(p, o + boxLo, o + boxHi);
     return glm::length(p - c);
 }
 }  // namespace
@@ -25,8 +24,14 @@ void FadeNearCamera::LateUpdate() {
     if (!cam) return;
     const Vector3 p = cam->transform().Position();
     float d = Far;
-    for (const MeshRenderer* r : _renderers)
-        if (r && r->mesh) d = std::min(d, DistanceTo(*r, p));
+    _boxes.resize(_renderers.size());
+    for (size_t i = 0; i < _renderers.size(); ++i) {
+        const MeshRenderer* r = _renderers[i];
+        if (!r || !r->mesh) continue;
+        Box& box = _boxes[i];
+        if (box.mesh != r->mesh) box = {r->mesh, r->mesh->BoundsMin(), r->mesh->BoundsMax()};
+        d = std::min(d, DistanceTo(*r, box.lo, box.hi, p));
+    }
     const float alpha = std::clamp((d - Near) / (Far - Near), 0.0f, 1.0f);
     if (alpha == _alpha) return;
     _alpha = alpha;

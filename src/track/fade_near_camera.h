@@ -1,10 +1,13 @@
 #pragma once
 // Scenery that would fill the screen as the camera passes through or close by it fades out
 // there and back in behind, so nothing solid ever crosses the camera's path.
+#include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
+class Mesh;
 class MeshRenderer;
 
 class FadeNearCamera : public Component {
@@ -22,4 +25,11 @@ private:
     float _alpha = 1;
     std::vector<MeshRenderer*> _renderers;
     bool _collected = false;
+    // Each renderer's mesh box, found once for the mesh it shows (meshes are shared and fixed;
+    // the box holds its mesh, so another one can never take its place unseen).
+    struct Box {
+        std::shared_ptr<const Mesh> mesh;
+        Vector3 lo{0, 0, 0}, hi{0, 0, 0};
+    };
+    std::vector<Box> _boxes;
 };

@@ -238,15 +238,15 @@ TEST_F(PlayerRollTest, LandingsCountOnlyWhileRolling) {
     EXPECT_EQ(Roll().RealTorque(), atGoal) << "not after the goal";
 }
 
-struct JumpCase {
+struct JumpImpulseCase {
     float vy;
     float lift;  // the impulse's y; its x is lift * JumpForward
 };
 
-class JumpTest : public PlayerRollTest, public ::testing::WithParamInterface<JumpCase> {};
+class JumpTest : public PlayerRollTest, public ::testing::WithParamInterface<JumpImpulseCase> {};
 
 TEST_P(JumpTest, RisingPlayerJumpsByItsVerticalSpeedUpToFiveTimesTheForce) {
-    const JumpCase c = GetParam();
+    const JumpImpulseCase c = GetParam();
     Race();
     Wheel().SetVelocity({10, c.vy, 0});
     Roll().Jump();
@@ -262,7 +262,7 @@ TEST_P(JumpTest, RisingPlayerJumpsByItsVerticalSpeedUpToFiveTimesTheForce) {
 
 // Jump force 1.2, so the lift is capped at 6.
 INSTANTIATE_TEST_SUITE_P(Cases, JumpTest,
-                         ::testing::ValuesIn(std::vector<JumpCase>{{-3, 0}, {0, 0}, {0.5f, 0.6f}, {2.5f, 3},
+                         ::testing::ValuesIn(std::vector<JumpImpulseCase>{{-3, 0}, {0, 0}, {0.5f, 0.6f}, {2.5f, 3},
                                                                    {5, 6}, {5.5f, 6}, {40, 6}}),
                          [](const auto& info) {
                              const int tenths = static_cast<int>(std::lround(info.param.vy * 10));

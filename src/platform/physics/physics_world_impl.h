@@ -162,6 +162,7 @@ struct Event {
     EventKind kind;
     Collider* a;
     Collider* b;
+    std::size_t pair = 0;  // where its pair was put among the current ones (enter and stay)
 };
 struct Found {
     std::uint64_t key;
@@ -196,6 +197,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
+    // The triggers again, for the overlap queries: those that hold still by the left edge of
+    // their box (and the widest box among them), the moving ones apart. Sorted again when
+    // anything that holds still changes.
+    std::vector<const ColliderRecord*> stillSensors, movingSensors;
+    btScalar stillSensorsWidth = 0;
+    unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;                                 // current trigger overlaps, by key
     bool structureDirty = false;
     int sending = 0;                // callbacks under way
@@ -257,6 +264,7 @@ struct PhysicsWorld::Impl {
     static void PlaceSensor(ColliderRecord& rec);
 
     // -------- triggers and touches (physics_world_triggers.cpp)
+    void SortSensors();
     void Overlapping(const btVector3& lo, const btVector3& hi);
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
@@ -267,7 +275,7 @@ struct PhysicsWorld::Impl {
     bool MovingOverlap(const ColliderRecord& a, const ColliderRecord& b);
     void MovingPairs();
     void Contacts();
-    Pair* FindPair(std::uint64_t key);
+    Pair* FindPair(std::uint64_t key, std::size_t hint);
     static bool InWorld(const Collider& c);
     void Deliver(const std::vector<Event>& events);
     void Send(EventKind kind, Collider& a, Collider& b);

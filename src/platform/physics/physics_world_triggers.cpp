@@ -296,10 +296,37 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
             if (o->getUserIndex() == KindCollider) candidates.push_back(o);  // bodies find their own overlaps
         }
     }
-    for (const ColliderRecord* rec : sensors)
-        if (rec->lo.x() <= hi.x() && rec->hi.x() >= lo.x() && rec->lo.y() <= hi.y() && rec->hi.y() >= lo.y() &&
-            rec->lo.z() <= hi.z() && rec->hi.z() >= lo.z())
-            candidates.push_back(rec->object.get());
+    SortSensors();
+    const auto meets = [&](const ColliderRecord* rec) {
+        return rec->lo.x() <= hi.x() && rec->hi.x() >= lo.x() && rec->lo.y() <= hi.y() && rec->hi.y() >= lo.y() &&
+               rec->lo.z() <= hi.z() && rec->hi.z() >= lo.z();
+    };
+    // No still box that starts further left than the widest one's width can reach lo.
+    auto at = std::lower_bound(stillSensors.begin(), stillSensors.end(), lo.x() - stillSensorsWidth,
+                               [](const ColliderRecord* r, btScalar x) { return r->lo.x() < x; });
+    for (; at != stillSensors.end() && (*at)->lo.x() <= hi.x(); ++at)
+        if (meets(*at)) candidates.push_back((*at)->object.get());
+    for (const ColliderRecord* rec : movingSensors)
+        if (meets(rec)) candidates.push_back(rec->object.get());
+}
+
+void PhysicsWorld::Impl::SortSensors() {
+    if (sensorsSorted == stillChanges) return;
+    sensorsSorted = stillChanges;
+    stillSensors.clear();
+    movingSensors.clear();
+    stillSensorsWidth = 0;
+    for (const ColliderRecord* rec : sensors) {
+        if (Moving(*rec)) {
+            movingSensors.push_back(rec);
+        } else {
+            stillSensors.push_back(rec);
+            stillSensorsWidth = std::max(stillSensorsWidth, rec->hi.x() - rec->lo.x());
+        }
+    }
+    std::sort(stillSensors.begin(), stillSensors.end(), [](const ColliderRecord* x, const ColliderRecord* y) {
+        return x->lo.x() < y->lo.x() || (x->lo.x() == y->lo.x() && x->serial < y->serial);
+    });
 }
 
 bool PhysicsWorld::Impl::BulletOverlap(const btCollisionObject& a, const btCollisionObject& b) {
@@ -486,11 +513,11 @@ void PhysicsWorld::Impl::Contacts() {
             events.push_back({pairs[i].key, EventKind::Exit, pairs[i].a, pairs[i].b});
             ++i;
         } else if (i == pairs.size() || overlaps[j].key < pairs[i].key) {
-            events.push_back({overlaps[j].key, EventKind::Enter, overlaps[j].a, overlaps[j].b});
+            events.push_back({overlaps[j].key, EventKind::Enter, overlaps[j].a, overlaps[j].b, next.size()});
             next.push_back({overlaps[j].key, overlaps[j].a, overlaps[j].b, false});
             ++j;
         } else {
-            events.push_back({pairs[i].key, EventKind::Stay, pairs[i].a, pairs[i].b});
+            events.push_back({pairs[i].key, EventKind::Stay, pairs[i].a, pairs[i].b, next.size()});
             next.push_back(pairs[i]);
             ++i;
             ++j;
@@ -520,7 +547,9 @@ void PhysicsWorld::Impl::Contacts() {
                        [](const Event& x, const Event& y) { return x.key < y.key; });
 }
 
-PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(std::uint64_t key) {
+// Where the pair was put, unless a collider that left since took pairs out before it.
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(std::uint64_t key, std::size_t hint) {
+    if (hint < pairs.size() && pairs[hint].key == key) return &pairs[hint];
     auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
                                [](const Pair& p, std::uint64_t k) { return p.key < k; });
     return at != pairs.end() && at->key == key ? &*at : nullptr;
@@ -534,13 +563,13 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Event>& events) {
     for (const Event& e : events) {
         switch (e.kind) {
             case EventKind::Enter: {
-                Pair* p = FindPair(e.key);
+                Pair* p = FindPair(e.key, e.pair);
                 if (!p || p->announced) continue;
                 p->announced = true;
                 break;
             }
             case EventKind::Stay: {
-                const Pair* p = FindPair(e.key);
+                const Pair* p = FindPair(e.key, e.pair);
                 if (!p || !p->announced) continue;
                 break;
             }

@@ -73,6 +73,19 @@ TEST_F(TriggerTest, ABodyPassingThroughEntersStaysAndExitsOnTheExactSteps) {
     EXPECT_EQ(Of("Ball"), Visit("Ball", "Gate", 8, 23));
 }
 
+// A still trigger is found however far left of the body its box starts.
+TEST_F(TriggerTest, StillTriggersAreFoundWhateverTheirWidth) {
+    Gate("Wide", {-20, 0, 0}, {44, 2, 2});  // -42 .. 2 along X
+    Gate("FarLeft", {-50, 0, 0}, {20, 2, 2});
+    Gate("Ahead", {6, 0, 0});
+    Glider("Ball", {-3, 0, 0});
+    // The ball overlaps the wide one while x < 2.5: up to x = 2.4 (step 27).
+    Steps(30);
+    EXPECT_EQ(Of("Wide"), Visit("Wide", "Ball", 1, 28));
+    EXPECT_TRUE(Of("FarLeft").empty());
+    EXPECT_TRUE(Of("Ahead").empty());
+}
+
 TEST_F(TriggerTest, BothSidesHearOfItInPairOrderWithinAStep) {
     Gate("Gate", {0, 0, 0});
     Glider("Ball", {-1.45f, 0, 0});
