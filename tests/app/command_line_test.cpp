@@ -94,6 +94,8 @@ TEST_F(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSayi
         {"seed past 64 bits", "--headless --seed 18446744073709551616" + data, 2, "--seed: expected a whole number"},
         {"report into a missing folder", "--headless --autoplay --levels 1-1 --report /nonexistent/r.json" + data, 2,
          "--report: expected a file in an existing folder"},
+        {"report that cannot be written", "--headless --autoplay --levels 1-1 --report /dev/full" + data, 2,
+         "--report: /dev/full: cannot write the report"},
         {"trace into a missing folder", "--headless --trace /nonexistent/t.jsonl" + data, 2,
          "--trace: expected a file in an existing folder"},
         {"data folder that is a file", "--headless --data-dir " + Script("afile", "x"), 2, "is a file, expected a folder"},

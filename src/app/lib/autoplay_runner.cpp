@@ -206,12 +206,18 @@ int RunAutoplay(const Options& given) {
     for (auto& r : results) wins += r.result == "win";
     std::printf("total: %zu levels, %d won, %.1f game seconds in %.2f s (%.0fx real time)\n", results.size(), wins,
                 game, wall, speedup);
+    bool reportLost = false;
     if (!o.report.empty()) {
         std::ofstream out(o.report);
         out << json{{"levels", levels}, {"speedup", speedup}}.dump(2) << '\n';
-        if (!out) std::fprintf(stderr, "downroll: %s: cannot write the report\n", o.report.c_str());
+        out.flush();
+        if (!out) {
+            std::fprintf(stderr, "downroll: --report: %s: cannot write the report\n", o.report.c_str());
+            reportLost = true;
+        }
     }
     if (!fresh.empty()) std::filesystem::remove_all(fresh);
+    if (reportLost) return 2;  // the file asked for is not there: a bad argument, like a missing folder
     if (shot && !shot->Finish()) return 1;
     if (!recorded) return 1;
     return allDecided && static_cast<int>(results.size()) == last - first + 1 ? 0 : 1;
