@@ -144,9 +144,10 @@ MeshPtr WheelMesh() {
     static const MeshPtr mesh = [] {
         MeshBuilder mb;
         mb.SetColor(palette::White);
-        mb.AddCylinder({0, 0, 0}, WheelRadius - 0.03f, 0.34f, 20);
-        const MeshPtr lug = MeshBuilder::Box({0.09f, 0.38f, 0.13f});
-        constexpr int Lugs = 14;
+        mb.AddCylinder({0, 0, 0}, WheelRadius - 0.03f, 0.34f, 16);
+        // Few lugs and wide ones: every vertex is paid for on a software renderer.
+        const MeshPtr lug = MeshBuilder::Box({0.09f, 0.38f, 0.2f});
+        constexpr int Lugs = 8;
         for (int i = 0; i < Lugs; ++i) {
             const float a = static_cast<float>(i) * 360.0f / Lugs;
             Matrix4 m = glm::rotate(Matrix4(1), a * Math::Deg2Rad, Vector3(0, 1, 0));
