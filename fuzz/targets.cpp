@@ -1,9 +1,12 @@
 #include "targets.h"
 
+#include "app/lib/replay.h"
 #include "app/lib/script.h"
+#include "app/lib/version.h"
 #include "content/game_assets.h"
 #include "content/game_scenes.h"
 #include "content/level_data.h"
+#include "field/ghost_run.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -86,5 +89,22 @@ void FuzzCampaign(const std::uint8_t* data, std::size_t size) {
             LoadLevel(FuzzAssetsDir() + "/levels/" + file);
         } catch (const LevelError&) {
         }
+    }
+}
+
+void FuzzReplay(const std::uint8_t* data, std::size_t size) {
+    try {
+        Replay::Parse(Text(data, size), "fuzz.json", GameVersion());
+    } catch (const ReplayError&) {
+    }
+}
+
+void FuzzGhost(const std::uint8_t* data, std::size_t size) {
+    try {
+        // Level 2 is the one the seed file was recorded on; the reader refuses any other.
+        const GhostRun run = GhostRun::Parse(Text(data, size), 2);
+        // A race samples the kept run every frame, before the start and after the end too.
+        for (double t : {-1.0, 0.0, run.seconds / 2, run.seconds, run.seconds + 60}) (void)run.At(t);
+    } catch (const std::runtime_error&) {
     }
 }

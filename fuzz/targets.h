@@ -14,6 +14,10 @@ void FuzzScript(const std::uint8_t* data, std::size_t size);
 void FuzzTuning(const std::uint8_t* data, std::size_t size);
 // The campaign list, and each level file it names in the game's levels folder.
 void FuzzCampaign(const std::uint8_t* data, std::size_t size);
+// A replay file's checks, as --replay makes them before anything runs.
+void FuzzReplay(const std::uint8_t* data, std::size_t size);
+// A level's ghost file, as a race reads it on start.
+void FuzzGhost(const std::uint8_t* data, std::size_t size);
 
 // The game's assets folder in the source tree.
 std::string FuzzAssetsDir();

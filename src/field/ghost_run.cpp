@@ -39,17 +39,19 @@ std::string GhostRun::ToText() const {
 GhostRun GhostRun::Parse(const std::string& text, int expectedLevel) {
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) throw std::runtime_error("not a whole JSON object (damaged or cut off)");
-    if (!j.is_object() || j.value("format", "") != Format) throw std::runtime_error("format: expected \"downroll-ghost\"");
-    if (j.value("version", 0) != 1) throw std::runtime_error("version: expected 1");
-    if (j.value("samples_per_second", 0) != SamplesPerSecond)
+    // Compared as JSON values: value() would throw its own error on a field of another type.
+    if (!j.is_object() || !j.contains("format") || j["format"] != Format)
+        throw std::runtime_error("format: expected \"downroll-ghost\"");
+    if (!j.contains("version") || j["version"] != 1) throw std::runtime_error("version: expected 1");
+    if (!j.contains("samples_per_second") || j["samples_per_second"] != SamplesPerSecond)
         throw std::runtime_error("samples_per_second: expected " + std::to_string(SamplesPerSecond));
     GhostRun g;
     const json& level = j.contains("level") ? j["level"] : json();
-    if (!level.is_number_integer() || level.get<int>() != expectedLevel)
+    if (!level.is_number_integer() || level.get<long long>() != expectedLevel)
         throw std::runtime_error("level: expected " + std::to_string(expectedLevel));
     g.level = expectedLevel;
     const json& place = j.contains("place") ? j["place"] : json();
-    if (!place.is_number_integer() || place.get<int>() < 1 || place.get<int>() > MaxPlace)
+    if (!place.is_number_integer() || place.get<long long>() < 1 || place.get<long long>() > MaxPlace)
         throw std::runtime_error("place: expected 1 to " + std::to_string(MaxPlace));
     g.place = place.get<int>();
     const json& seconds = j.contains("seconds") ? j["seconds"] : json();

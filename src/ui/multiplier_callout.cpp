@@ -36,7 +36,7 @@ void MultiplierCallout::OnEnable() {
         // The reward counts one more than the label (the brick labelled x3 pays four times); the
         // player reads the label, so the callout shows that.
         const int label = place == 1 && GameManager::Instance ? GameManager::Instance->EndingMultiplier() - 1 : 0;
-        Label->text = label > 0 ? "x" + std::to_string(label) + "!" : "";
+        Label->text = label > 0 ? std::string("x").append(std::to_string(label)).append("!") : "";
         Label->color = WinColour;
     }
     Size();

@@ -129,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadReplay{"NegativeFrameTime", [](json& j) { j["frames"][0]["dt"] = -1; }, "frames[0].dt"},
         BadReplay{"HugeFrameCount", [](json& j) { j["frame_count"] = 1e15; }, "frame_count"},
         BadReplay{"FileOutsideTheGhosts", [](json& j) { j["files"]["../prefs.db"] = ""; }, "files.../prefs.db"},
-        BadReplay{"FractionalSavedEntry", [](json& j) { j["prefs"]["Level"] = 1.5; }, "prefs.Level"}),
+        BadReplay{"FractionalSavedEntry", [](json& j) { j["prefs"]["Level"] = 1.5; }, "prefs.Level"},
+        BadReplay{"FormatOfAnotherType", [](json& j) { j["format"] = 7; }, "format"},
+        // Read as signed this wraps to -1, which a saved entry could hold.
+        BadReplay{"SavedEntryBeyondSigned", [](json& j) { j["prefs"]["Level"] = UINT64_MAX; }, "prefs.Level"},
+        BadReplay{"PointerBeyondFloat", [](json& j) { j["frames"][0]["x"] = 1e300; }, "frames[0].x"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ReplayFileTest, RefusesAFileCutOffMidway) {

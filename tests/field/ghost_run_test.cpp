@@ -62,6 +62,10 @@ TEST(GhostRunTest, RefusesDamagedForeignOrCutOffFiles) {
         {"path", [&] { auto j = json::parse(good); j["path"] = json::array({{0, 0, 0}}); return j.dump(); }},
         {"path[1]", [&] { auto j = json::parse(good); j["path"][1] = {0, "x", 0}; return j.dump(); }},
         {"samples_per_second", [&] { auto j = json::parse(good); j["samples_per_second"] = 60; return j.dump(); }},
+        {"format", [&] { auto j = json::parse(good); j["format"] = 7; return j.dump(); }},
+        {"version", [&] { auto j = json::parse(good); j["version"] = "1"; return j.dump(); }},
+        {"samples_per_second", [&] { auto j = json::parse(good); j["samples_per_second"] = "25"; return j.dump(); }},
+        {"place", [&] { auto j = json::parse(good); j["place"] = 4294967297ll; return j.dump(); }},
     };
     for (auto& [says, make] : cases) {
         try {

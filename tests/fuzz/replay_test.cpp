@@ -29,4 +29,6 @@ TEST(FuzzRegressionTest, EveryInputAFuzzerFoundIsHandled) {
     ReplayFolder("script", FuzzScript);
     ReplayFolder("tuning", FuzzTuning);
     ReplayFolder("campaign", FuzzCampaign);
+    ReplayFolder("replay", FuzzReplay);
+    ReplayFolder("ghost", FuzzGhost);
 }

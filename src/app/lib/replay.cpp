@@ -1,5 +1,6 @@
 #include "app/lib/replay.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -63,11 +64,14 @@ struct Reader {
         return o[key];
     }
     float Number(const json& v, const std::string& where) const {
-        if (!v.is_number()) Bad(where, "a number");
+        // A double beyond float range turns into infinity, which no input can be.
+        if (!v.is_number() || !std::isfinite(v.get<float>())) Bad(where, "a finite number");
         return v.get<float>();
     }
     int Whole(const json& v, const std::string& where, int lo, int hi) const {
-        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
+        // A count above the signed range would wrap into it when read as signed.
+        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(hi)) ||
+            v.get<long long>() < lo || v.get<long long>() > hi)
             Bad(where, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         return v.get<int>();
     }
@@ -176,19 +180,24 @@ bool Replay::Save(const fs::path& path) const {
 }
 
 Replay Replay::Load(const fs::path& path, const std::string& expectedVersion) {
-    Reader r{path.string()};
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ReplayError("replay " + path.string() + ": cannot be read");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Parse(text, path.string(), expectedVersion);
+}
+
+Replay Replay::Parse(const std::string& text, const std::string& name, const std::string& expectedVersion) {
+    Reader r{name};
     json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw ReplayError("replay " + path.string() + ": not a whole JSON object (damaged or cut off)");
-    if (!j.is_object() || j.value("format", "") != Format) r.Bad("format", std::string("\"") + Format + "\"");
+    if (j.is_discarded()) throw ReplayError("replay " + name + ": not a whole JSON object (damaged or cut off)");
+    // value() would throw its own error on a format that is not a string.
+    if (!j.is_object() || !j.contains("format") || j["format"] != Format) r.Bad("format", std::string("\"") + Format + "\"");
     Replay rp;
     const json& v = r.Need(j, "version", "");
     if (!v.is_string()) r.Bad("version", "a version string");
     rp.version = v.get<std::string>();
     if (rp.version != expectedVersion)
-        throw ReplayError("replay " + path.string() + ": made by version " + rp.version + ", this is version " +
+        throw ReplayError("replay " + name + ": made by version " + rp.version + ", this is version " +
                           expectedVersion + " (a run replays only on the version that recorded it)");
     const json& seed = r.Need(j, "seed", "");
     if (!seed.is_number_unsigned()) r.Bad("seed", "a whole number >= 0");
@@ -243,7 +252,7 @@ Replay Replay::Load(const fs::path& path, const std::string& expectedVersion) {
         prev = next;
     }
     if (rp.frames.size() != want)
-        throw ReplayError("replay " + path.string() + ": " + std::to_string(rp.frames.size()) + " frames of " +
+        throw ReplayError("replay " + name + ": " + std::to_string(rp.frames.size()) + " frames of " +
                           std::to_string(want) + " (cut off)");
     return rp;
 }

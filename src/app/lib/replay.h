@@ -42,6 +42,8 @@ struct Replay {
     bool Save(const std::filesystem::path& path) const;
     // Reads and checks a file made by this version of the game; throws ReplayError with one line.
     static Replay Load(const std::filesystem::path& path, const std::string& expectedVersion);
+    // The same check on a file's text; name is what the one line calls the file.
+    static Replay Parse(const std::string& text, const std::string& name, const std::string& expectedVersion);
 };
 
 // The data-folder files a replay carries: the ghosts, which change what a run shows and saves.
