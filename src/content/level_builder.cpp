@@ -235,7 +235,7 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     mb.AddBox({0, 0, 0}, {size.x + 1, 1.2f, size.z});
                     for (int k = 0; k < 6; ++k)
                         mb.AddSphere({-size.x / 2 + (k + 0.5f) * size.x / 6, 0.5f, (k % 2 ? 1.5f : -1.5f)}, 1.6f, 8, 4);
-                    MeshPtr cloudMesh = mb.Build("Cloud");
+                    MeshPtr cloudMesh = mb.Build("CloudPuff");
                     auto& shape = cloud.AddComponent<MeshCollider>();
                     MeshPtr top = MeshBuilder::Box({size.x + 1, 1.2f, size.z});
                     shape.SetMesh(top->positions, top->indices);

@@ -198,10 +198,16 @@ void BuildShop(Transform& canvas, const ScreensWiring& w) {
         Image& gem = Panel("PriceIcon", buy.transform(), Bottom(34, {40, 40}, -60), palette::Diamond, 8);
         gem.sprite.path = "diamond";
         gem.raycastTarget = false;
+        item.PriceIcon = gem;
         item.PriceText = Label(std::string("ShopPrice_") + u.key, buy.transform(), Bottom(24, {160, 60}, 30),
                                std::to_string(u.prices[0]), 48);
         buy.onClick.AddListener([r = Ref<ShopItem>(&item)] {
             if (r) r->BuyUpgrade();
+        });
+        // A card that cannot be bought still takes its tap, so the tap never starts the level.
+        buy.takesTapsWhenDisabled = true;
+        buy.onDisabledClick.AddListener([r = Ref<ShopItem>(&item)] {
+            if (r) r->RefuseTap();
         });
     }
     Button& boost = PushButton("QuickBoost", items.transform(), At({0.5f, 0.5f}, {columns[2], 0}, {290, 290}), "",

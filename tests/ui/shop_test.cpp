@@ -2,12 +2,14 @@
 #include "core/collectibles_manager.h"
 #include "core/player_prefs_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "racer/player.h"
 #include "support/game_fixture.h"
 #include "ui/quick_boost.h"
 #include "ui/shop_item.h"
 #include "ui/shop_manager.h"
+#include "ui/sound_manager.h"
 
 namespace {
 class ShopTest : public GameTest {
@@ -91,4 +93,58 @@ TEST_F(ShopTest, QuickBoostOnceALevelAndOnlyWithTheWheelThere) {
     Destroy(*GameObject::Find("Wheel_Blue"));
     quick->UpdateItem();
     EXPECT_FALSE(quick->ItemButton->interactable) << "no wheel, nothing to boost";
+}
+
+// The game's own cards on the start screen: a card that cannot be bought takes the tap, so it never
+// falls through to the tap that starts the level, and it buys and saves nothing.
+TEST_F(ShopTest, UnaffordableCardTakesTheTapAndShakesWithTheFailSound) {
+    ASSERT_TRUE(Visible("ScreenShop"));
+    PlayerPrefs::SetInt("Collectibles", 3);  // below every card's first price
+    CollectiblesManager::Instance->Init();
+    ShopManager::Instance->UpdateShopItems();
+    auto* card = GameObject::Find("ShopItem_Push")->GetComponent<ShopItem>();
+    ASSERT_FALSE(card->ItemButton->interactable);
+    const float restX = card->GetComponent<RectTransform>()->anchoredPosition.x;
+    std::vector<std::string> sounds;
+    int purchases = 0;
+    const int soundId = SoundManager::Played.AddListener([&](const std::string& s) { sounds.push_back(s); });
+    const int buyId = ShopItem::Purchased.AddListener([&](const std::string&, int, bool) { ++purchases; });
+
+    Tap("ShopItem_Push");
+    Frames(3);
+    EXPECT_EQ(State(), GameState::Idle) << "the tap went through the card and started the level";
+    EXPECT_EQ(purchases, 0);
+    EXPECT_EQ(PlayerPrefsManager::GetPowerupLevel("Push"), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 3);
+    EXPECT_EQ(sounds, std::vector<std::string>{"Fail"});
+    EXPECT_NE(card->GetComponent<RectTransform>()->anchoredPosition.x, restX) << "the card shakes";
+    RunFor(0.4f);
+    EXPECT_EQ(card->GetComponent<RectTransform>()->anchoredPosition.x, restX) << "and comes to rest where it was";
+
+    Tap("TapToPlay");
+    EXPECT_EQ(State(), GameState::Play) << "a tap beside the cards still starts the level";
+    SoundManager::Played.RemoveListener(soundId);
+    ShopItem::Purchased.RemoveListener(buyId);
+}
+
+TEST_F(ShopTest, CardAtTheTopLevelReadsMaxShowsNoPriceAndTakesTapsQuietly) {
+    PlayerPrefsManager::SetPowerupLevel("Coins", 6);
+    PlayerPrefs::SetInt("Collectibles", 1000);
+    CollectiblesManager::Instance->Init();
+    ShopManager::Instance->UpdateShopItems();
+    EXPECT_EQ(GameObject::Find("ShopLevel_Coins")->GetComponent<Text>()->text, "MAX");
+    EXPECT_EQ(GameObject::Find("ShopOwned_Coins")->GetComponent<Text>()->text, "LV 6");
+    EXPECT_FALSE(Visible("ShopPrice_Coins"));
+    auto* card = GameObject::Find("ShopItem_Coins")->GetComponent<ShopItem>();
+    EXPECT_FALSE(card->ItemButton->interactable);
+    std::vector<std::string> sounds;
+    const int soundId = SoundManager::Played.AddListener([&](const std::string& s) { sounds.push_back(s); });
+
+    Tap("ShopItem_Coins");
+    Frames(2);
+    EXPECT_EQ(State(), GameState::Idle);
+    EXPECT_EQ(PlayerPrefsManager::GetCollectibles(), 1000);
+    EXPECT_TRUE(sounds.empty()) << "nothing is refused: there is nothing left to buy";
+    EXPECT_EQ(card->ShakeOffset(), 0);
+    SoundManager::Played.RemoveListener(soundId);
 }

@@ -199,5 +199,5 @@ MeshPtr MeshBuilder::Cone(float radius, float height, int segments) {
 MeshPtr MeshBuilder::Diamond(float radius, float height, int segments) {
     MeshBuilder b;
     b.AddDiamond({0, height * 0.1f, 0}, radius, height * 0.4f, height * 0.6f, segments);
-    return b.Build("Diamond");
+    return b.Build("DiamondGem");
 }

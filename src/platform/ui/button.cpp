@@ -1,5 +1,8 @@
 #include "platform/ui/button.h"
 
 void Button::OnPointerClick() {
-    if (IsInteractable()) onClick.Invoke();
+    if (IsInteractable())
+        onClick.Invoke();
+    else if (IsActiveAndEnabled())
+        onDisabledClick.Invoke();
 }

@@ -7,6 +7,7 @@ class Button : public Selectable {
 public:
     // Scene settings
     Event<> onClick;
+    Event<> onDisabledClick;  // a tap while not interactable (only with takesTapsWhenDisabled)
 
     void OnPointerClick() override;
 };

@@ -54,7 +54,7 @@ Selectable* EventSystem::SelectableFor(Graphic* hit) {
     if (!hit) return nullptr;
     for (Transform* t = &hit->transform(); t; t = t->Parent())
         for (Selectable* s : t->gameObject().GetComponents<Selectable>())
-            if (s->IsInteractable()) return s;
+            if (s->TakesPointer()) return s;
     return nullptr;
 }
 
@@ -68,7 +68,7 @@ void EventSystem::Update() {
         CancelPress(p);
         return;
     }
-    if (Selectable* s = _pressed.Get(); s && !s->IsInteractable()) CancelPress(p);
+    if (Selectable* s = _pressed.Get(); s && !s->TakesPointer()) CancelPress(p);
     if (Input::GetMouseButtonDown(0)) Press(p);
     if (Selectable* s = _pressed.Get()) {
         s->_pointerInside = SelectableAt(p) == s;
@@ -90,7 +90,7 @@ void EventSystem::Release(Vector2 p) {
     Selectable* s = _pressed.Get();
     _pressed = nullptr;
     if (!s) return;
-    const bool click = s->IsInteractable() && SelectableAt(p) == s;
+    const bool click = s->TakesPointer() && SelectableAt(p) == s;
     s->_pointerDown = s->_pointerInside = false;
     s->OnPointerUp(p);
     if (click && s->IsAlive()) s->OnPointerClick();

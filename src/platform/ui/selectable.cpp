@@ -2,6 +2,8 @@
 
 bool Selectable::IsInteractable() const { return interactable && IsActiveAndEnabled(); }
 
+bool Selectable::TakesPointer() const { return (interactable || takesTapsWhenDisabled) && IsActiveAndEnabled(); }
+
 SelectionState Selectable::CurrentState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     return IsPressed() ? SelectionState::Pressed : SelectionState::Normal;

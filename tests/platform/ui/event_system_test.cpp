@@ -90,6 +90,30 @@ TEST_F(EventSystemTest, NonInteractableButtonDoesNotPassThePressToTheOneBelow) {
     EXPECT_EQ(locked, 0);
 }
 
+// A locked button inside a bigger one: by default the tap goes on to the bigger one; a button set
+// to take taps while disabled keeps it and hears of it, but never as a click.
+TEST_F(EventSystemTest, LockedButtonTakesTheTapOnlyWhenSetTo) {
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "takes taps when disabled" : "default");
+        int outer = 0, inner = 0, refused = 0;
+        Button& area = MakeButton("Area", canvas->transform(), {540, 960}, {800, 800}, outer);
+        Button& locked = MakeButton("Locked", area.transform(), {540, 960}, {300, 120}, inner);
+        locked.interactable = false;
+        locked.takesTapsWhenDisabled = takes;
+        locked.onDisabledClick.AddListener([&refused] { ++refused; });
+        Tap(At(locked));
+        EXPECT_EQ(inner, 0);
+        EXPECT_EQ(outer, takes ? 0 : 1);
+        EXPECT_EQ(refused, takes ? 1 : 0);
+        EXPECT_EQ(locked.CurrentState(), SelectionState::Disabled) << "it still looks locked";
+        locked.gameObject().SetActive(false);
+        Tap(At(area));
+        EXPECT_EQ(refused, takes ? 1 : 0) << "a switched-off button hears nothing";
+        Destroy(area.gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(EventSystemTest, OpaquePanelOverAButtonTakesTheTap) {
     int clicks = 0;
     Button& button = MakeButton("Play", canvas->transform(), {540, 960}, {300, 120}, clicks);
