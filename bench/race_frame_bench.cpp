@@ -71,9 +71,7 @@ public:
     }
     ~Race() { Engine::Reset(); }
 
-    static bool Racing() {
-        return GameManager::Instance && GameManager::Instance->GetCurrentGameState() == GameState::Play;
-    }
+    static bool Racing() { return GameManager::Instance && GameManager::Instance->GetCurrentGameState() == GameState::Play; }
     // Plays until the race is on and then for `seconds` of it; false if it never started.
     bool Into(float seconds) {
         for (int i = 0; i < 60 * 20 && !Racing(); ++i) Frame();

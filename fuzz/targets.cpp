@@ -23,7 +23,9 @@
 #endif
 
 namespace {
-std::string Text(const std::uint8_t* data, std::size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+std::string Text(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // Builds the level as its scene would and plays a few frames, as the game does when it loads.
 void BuildAndRun(const LevelData& level) {

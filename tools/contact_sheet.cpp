@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
                     for (int dy = 0; dy < shrink; ++dy)
                         for (int dx = 0; dx < shrink; ++dx)
                             sum += images[static_cast<size_t>(i)][((y * shrink + dy) * w + x * shrink + dx) * 3 + c];
-                    sheet[static_cast<size_t>(((oy + y) * sw + ox + x) * 3 + c)] =
-                        static_cast<unsigned char>(sum / (shrink * shrink));
+                    sheet[static_cast<size_t>(((oy + y) * sw + ox + x) * 3 + c)] = static_cast<unsigned char>(
+                        sum / (shrink * shrink));
                 }
         stbi_image_free(images[static_cast<size_t>(i)]);
     }

@@ -80,7 +80,8 @@ std::vector<LevelData> LoadCampaign(const std::string& levelsDir) {
         } catch (const std::exception&) {
             problem = "a picture in assets/pictures/ (a PNG that exists and can be read)";
         }
-        if (!problem.empty()) throw AssetError(level.file + ": $.picture: expected " + problem + ", got \"" + level.picture + "\"");
+        if (!problem.empty())
+            throw AssetError(level.file + ": $.picture: expected " + problem + ", got \"" + level.picture + "\"");
     }
     return levels;
 }

@@ -9,9 +9,7 @@
 #include "platform/physics/physics_world.h"
 
 namespace {
-void BootstrapScene() {
-    GameObject::Create("Main").AddComponent<ManagersSpawner>().Managers = ManagersPrefab();
-}
+void BootstrapScene() { GameObject::Create("Main").AddComponent<ManagersSpawner>().Managers = ManagersPrefab(); }
 }  // namespace
 
 std::vector<SceneEntry> GameScenes() {

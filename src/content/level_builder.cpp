@@ -83,7 +83,8 @@ BoxCollider& TriggerBox(GameObject& g, Vector3 size, Vector3 center = {0, 0, 0})
 }
 
 // A piece of ground: its mesh drawn and used as the collider, tagged as the track.
-void GroundStrip(const std::string& name, Transform& parent, const TrackStrip& strip, const std::string& tag = tags::MainGround) {
+void GroundStrip(const std::string& name, Transform& parent, const TrackStrip& strip,
+                 const std::string& tag = tags::MainGround) {
     GameObject& g = GameObject::Create(name, &parent);
     g.tag = tag;
     g.layer = GroundLayer;
@@ -121,7 +122,7 @@ TrackStrip Strip(const std::vector<RunPoint>& points, const LevelTheme& theme) {
 
 struct Built {
     TrackLayout* layout;
-    float endX, endY;      // where the run-out begins
+    float endX, endY;  // where the run-out begins
     float lowestY;
 };
 
@@ -213,11 +214,13 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                 if (s.freeFall) {
                     auto fallZone = [&](float from, float to, const std::string& part) {
                         if (to - from < 0.3f) return;
-                        GameObject& fall = Make("FreeFall_" + id + part, track.transform(), {(x + x1) / 2, floor - 2.6f, (from + to) / 2});
+                        GameObject& fall = Make("FreeFall_" + id + part, track.transform(),
+                                                {(x + x1) / 2, floor - 2.6f, (from + to) / 2});
                         fall.tag = tags::TriggerFreeFall;
                         TriggerBox(fall, {s.length, 2.5f, to - from});
                     };
-                    if (!s.cloud) fallZone(z0, z1, "");
+                    if (!s.cloud)
+                        fallZone(z0, z1, "");
                     else if (s.cloudSpan) {
                         fallZone(z0, c0, "R");
                         fallZone(c1, z1, "L");
@@ -241,7 +244,8 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     shape.SetMesh(top->positions, top->indices);
                     Show(cloud, cloudMesh, Color(1, 1, 1, 1), true);
                     cloud.AddComponent<Cloud>();
-                    GameObject& sensor = Make("CloudTrigger", cloud.transform(), cloud.transform().Position() + Vector3(0, 2.2f, 0));
+                    GameObject& sensor = Make("CloudTrigger", cloud.transform(),
+                                              cloud.transform().Position() + Vector3(0, 2.2f, 0));
                     TriggerBox(sensor, {size.x, 3.4f, size.z});
                     sensor.AddComponent<CloudTrigger>();
                 }
@@ -301,8 +305,10 @@ void SlideZones(const LevelData& d, TrackLayout& layout, Transform& parent) {
     std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
     std::vector<LevelData::Zone> stretches;
     for (const auto& z : merged) {
-        if (!stretches.empty() && z.from <= stretches.back().to) stretches.back().to = std::max(stretches.back().to, z.to);
-        else stretches.push_back(z);
+        if (!stretches.empty() && z.from <= stretches.back().to)
+            stretches.back().to = std::max(stretches.back().to, z.to);
+        else
+            stretches.push_back(z);
     }
     int i = 0;
     for (auto& z : stretches) zone(z.from, z.to, i++);
@@ -502,13 +508,18 @@ void Racers(const LevelData& d, const Built& b, Transform& parent) {
     auto& release = bots.AddComponent<BotsManager>();
     release.Tutorial = d.tutorial;
     if (d.bots == 0) return;
-    const std::pair<const char*, Color> field[] = {{"Red", palette::BotRed},       {"Orange", palette::BotOrange},
-                                                   {"Yellow", palette::BotYellow}, {"Purple", palette::BotPurple},
+    const std::pair<const char*, Color> field[] = {{"Red", palette::BotRed},
+                                                   {"Orange", palette::BotOrange},
+                                                   {"Yellow", palette::BotYellow},
+                                                   {"Purple", palette::BotPurple},
                                                    {"Green", palette::BotGreen}};
     const float lanes[] = {-3.4f, -1.7f, 1.7f, 3.4f, 0};
     for (int i = 0; i < 5; ++i) {
         const float x = StartX - (i == 4 ? 2.6f : 1.3f);
-        BuildRacer({field[i].first, field[i].second, false, {x, Surface(*b.layout, x) + racer_settings::WheelRadius, lanes[i]},
+        BuildRacer({field[i].first,
+                    field[i].second,
+                    false,
+                    {x, Surface(*b.layout, x) + racer_settings::WheelRadius, lanes[i]},
                     DiamondBurst(false)},
                    &bots.transform());
     }
@@ -526,8 +537,8 @@ std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
         }
     }
     // Without a picture the wall runs through the racers' colours.
-    const Color bands[] = {palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotGreen,
-                           palette::PlayerBlue, palette::BotPurple};
+    const Color bands[] = {palette::BotRed,   palette::BotOrange,  palette::BotYellow,
+                           palette::BotGreen, palette::PlayerBlue, palette::BotPurple};
     std::vector<Color> pixels(512 * 257);
     for (int x = 0; x < 512; ++x)
         for (int yy = 0; yy < 257; ++yy) pixels[static_cast<size_t>(yy * 512 + x)] = bands[(x * 6) / 512];
@@ -628,8 +639,8 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     // The finish arch: two tall white posts and a chequered banner high over the lane; the
     // banner fades as the camera passes under it.
     for (float side : {-1.0f, 1.0f})
-        Show(Make("GoalPost", goal.transform(), {d.goal, gy + 4.5f, side * (d.halfWidth + 0.5f)}), MeshBuilder::Box({0.6f, 9, 0.6f}),
-             palette::White);
+        Show(Make("GoalPost", goal.transform(), {d.goal, gy + 4.5f, side * (d.halfWidth + 0.5f)}),
+             MeshBuilder::Box({0.6f, 9, 0.6f}), palette::White);
     GameObject& banner = Make("GoalBanner", goal.transform(), {d.goal, gy + 8.4f, 0});
     {
         MeshBuilder mb;
@@ -653,8 +664,8 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     for (float side : {-1.0f, 1.0f}) {
         GameObject& c = Make("Confetti", confetti.transform(), {d.goal, gy + 6, side * d.halfWidth});
         auto& p = c.AddComponent<ParticleSystem>();
-        p.palette = {palette::PlayerBlue, palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotPurple,
-                     palette::BotGreen};
+        p.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
+                     palette::BotYellow,  palette::BotPurple, palette::BotGreen};
         p.burstCount = 80;
         p.looping = false;
         p.playOnAwake = true;
@@ -694,8 +705,8 @@ void CameraRig(const LevelData& d, Transform& parent) {
 
     GameObject& confetti = Make("CameraConfetti", cam.transform(), cam.transform().Position() + Vector3(6, 1, 0));
     auto& burst = confetti.AddComponent<ParticleSystem>();
-    burst.palette = {palette::PlayerBlue, palette::BotRed, palette::BotOrange, palette::BotYellow, palette::BotPurple,
-                     palette::BotGreen};
+    burst.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
+                     palette::BotYellow,  palette::BotPurple, palette::BotGreen};
     burst.burstCount = 120;
     burst.looping = false;
     burst.playOnAwake = true;
@@ -705,13 +716,15 @@ void CameraRig(const LevelData& d, Transform& parent) {
     auto& rig = GameObject::Create("CameraRig", &parent).AddComponent<CameraManager>();
     rig.CameraActor = camera;
     rig.FollowZ = true;
-    rig.FollowZShare = 0.55f;  // enough to keep the wheel in view at the lane's edge, little enough to keep the lane straight
+    rig.FollowZShare =
+        0.55f;  // enough to keep the wheel in view at the lane's edge, little enough to keep the lane straight
     rig.XOffset = 0;
     SetRaceFraming(rig);
     rig.Confettis = confetti;
     GameObject::Create("CameraShake", &parent).AddComponent<CameraShake>().CameraActor = camera;
     rig.ObstacleDefault = std::make_shared<Material>("Obstacle", d.theme.scenery);
-    auto seeThrough = std::make_shared<Material>("ObstacleSeeThrough", Color(d.theme.scenery.r, d.theme.scenery.g, d.theme.scenery.b, 0.3f));
+    auto seeThrough = std::make_shared<Material>("ObstacleSeeThrough",
+                                                 Color(d.theme.scenery.r, d.theme.scenery.g, d.theme.scenery.b, 0.3f));
     seeThrough->transparent = true;
     rig.ObstacleTransparent = seeThrough;
 
@@ -755,7 +768,8 @@ SceneryShape SceneryShapeOf(const std::string& kind, float scale) {
         mb.SetColor(light);
         for (int k = 0; k < 5; ++k) {
             const float a = k * 6.2832f / 5;
-            mb.AddBox(Vector3(0.6f + 1.3f * std::cos(a), 7.2f, 1.3f * std::sin(a)) * scale, Vector3(2.4f, 0.25f, 0.9f) * scale);
+            mb.AddBox(Vector3(0.6f + 1.3f * std::cos(a), 7.2f, 1.3f * std::sin(a)) * scale,
+                      Vector3(2.4f, 0.25f, 0.9f) * scale);
         }
         return {mb.Build("Palm"), Vector3(1, 7.5f, 1) * scale};
     }
@@ -816,7 +830,8 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
     for (int k = 0; k < d.decorativeClouds; ++k) {
         const float x = b.layout->endX * (k + 0.5f) / static_cast<float>(std::max(1, d.decorativeClouds));
         const float side = (k % 2 ? 1.0f : -1.0f) * (d.halfWidth + 10 + (k * 7) % 13);
-        GameObject& c = Make("Cloud_Deco_" + std::to_string(k), scenery.transform(), {x, Surface(*b.layout, x) + 6 + (k * 5) % 9, side});
+        GameObject& c = Make("Cloud_Deco_" + std::to_string(k), scenery.transform(),
+                             {x, Surface(*b.layout, x) + 6 + (k * 5) % 9, side});
         MeshBuilder mb;
         mb.SetColor(palette::White);
         for (int p = 0; p < 4; ++p) mb.AddSphere({p * 1.8f - 2.7f, (p % 2) * 0.6f, 0}, 1.6f + (p % 2) * 0.5f, 8, 4);

@@ -18,10 +18,10 @@ struct LevelData {
     struct Segment {
         SegmentKind kind;
         float length = 0;
-        float drop = 0;  // slope, gap: how much lower the track continues
-        float rise = 0;  // kicker: height of its lip
-        bool cloud = false;       // gap: a rideable cloud catches a falling wheel
-        bool freeFall = true;     // gap: the rider spins when falling in
+        float drop = 0;        // slope, gap: how much lower the track continues
+        float rise = 0;        // kicker: height of its lip
+        bool cloud = false;    // gap: a rideable cloud catches a falling wheel
+        bool freeFall = true;  // gap: the rider spins when falling in
         // gap: the lateral range of the hole, when it does not span the whole width
         std::optional<std::pair<float, float>> hole;
         // gap: the lateral range the cloud covers, when it does not span the whole width
@@ -30,13 +30,20 @@ struct LevelData {
         float halfWidth = 0;
         float center = 0;
     };
-    struct Boost { float x, z, force; };
+    struct Boost {
+        float x, z, force;
+    };
     struct Diamond {
         float x, z;
         std::optional<float> y;  // a height of its own (an arc over a jump); none: just above the ground
     };
-    struct Zone { float from, to; };
-    struct Scenery { std::string kind; float x, z, scale = 1; };
+    struct Zone {
+        float from, to;
+    };
+    struct Scenery {
+        std::string kind;
+        float x, z, scale = 1;
+    };
 
     std::string file;
     std::string name;
@@ -90,7 +97,7 @@ constexpr size_t MaxBoosts = 500;
 constexpr float MaxForce = 100;
 constexpr size_t MaxDiamonds = 2000;  // single ones and those of lines together
 constexpr float MaxRespawn = 600;
-constexpr size_t MaxZones = 50;   // of each kind
+constexpr size_t MaxZones = 50;  // of each kind
 constexpr size_t MaxScenery = 500;
 constexpr float MaxSceneryOffset = 200;  // |z| of a scenery item
 constexpr float MaxScale = 20;

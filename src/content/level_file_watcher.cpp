@@ -23,8 +23,10 @@ void LevelFileWatcher::Start() {
 }
 
 void LevelFileWatcher::Show(bool shown) {
-    if (ErrorBox) ErrorBox->SetActive(shown);
-    else if (ErrorText) ErrorText->gameObject().SetActive(shown);
+    if (ErrorBox)
+        ErrorBox->SetActive(shown);
+    else if (ErrorText)
+        ErrorText->gameObject().SetActive(shown);
 }
 
 void LevelFileWatcher::Remember() {

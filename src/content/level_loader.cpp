@@ -55,7 +55,8 @@ public:
             if (!allowed.count(k)) {
                 std::string list;
                 for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
-                Reader(_v, _file, _path + "." + Quote(k)).Fail("one of the keys " + list + " (unknown key '" + Quote(k) + "')");
+                Reader(_v, _file, _path + "." + Quote(k))
+                    .Fail("one of the keys " + list + " (unknown key '" + Quote(k) + "')");
             }
     }
     size_t Array(size_t most = lim::MaxDiamonds) const {
@@ -131,11 +132,13 @@ using Seg = LevelData::SegmentKind;
 void ReadWidth(const Reader& body, LevelData::Segment& s) {
     if (body.Has("halfWidth")) {
         s.halfWidth = body.At("halfWidth").Number();
-        if (s.halfWidth < 1.5f || s.halfWidth > 12) body.At("halfWidth").Fail("a half-width of 1.5..12, got " + Num(s.halfWidth));
+        if (s.halfWidth < 1.5f || s.halfWidth > 12)
+            body.At("halfWidth").Fail("a half-width of 1.5..12, got " + Num(s.halfWidth));
     }
     if (body.Has("center")) {
         s.center = body.At("center").Number();
-        if (std::fabs(s.center) > 4.5f) body.At("center").Fail("a centre within the racers' reach, -4.5..4.5, got " + Num(s.center));
+        if (std::fabs(s.center) > 4.5f)
+            body.At("center").Fail("a centre within the racers' reach, -4.5..4.5, got " + Num(s.center));
         if (!body.Has("halfWidth")) body.Fail("a \"halfWidth\" with the \"center\"");
     }
     if (std::fabs(s.center) + s.halfWidth > 12) body.Fail("a stretch within 12 of the centre line");
@@ -201,10 +204,14 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
             const Reader c = body.At("cloud");
             const json& v = c.Value();
             // A cloud on one side leaves the middle open: the straight line falls, a chosen one is caught.
-            if (v.is_boolean()) s.cloud = v.get<bool>();
-            else if (v == "left") s.cloudSpan = std::pair{1.0f, levelHalfWidth};
-            else if (v == "right") s.cloudSpan = std::pair{-levelHalfWidth, -1.0f};
-            else c.Fail("true, false, \"left\" or \"right\"");
+            if (v.is_boolean())
+                s.cloud = v.get<bool>();
+            else if (v == "left")
+                s.cloudSpan = std::pair{1.0f, levelHalfWidth};
+            else if (v == "right")
+                s.cloudSpan = std::pair{-levelHalfWidth, -1.0f};
+            else
+                c.Fail("true, false, \"left\" or \"right\"");
             if (s.cloudSpan) {
                 s.cloud = true;
                 if (s.hole) c.Fail("a cloud across the gap, not on one side of a hole");
@@ -220,10 +227,12 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
         if (n < 1 || n > 20) holes.Fail("1..20 holes, got " + std::to_string(n));
         const float holeLength = body.Has("holeLength") ? body.At("holeLength").Positive(lim::MaxSegmentLength) : 8;
         if (holeLength * static_cast<float>(n) > length * 0.75f)
-            body.At("holeLength").Fail("holes that leave a quarter of the length solid, at most " +
-                                      Num(length * 0.75f / static_cast<float>(n)));
-        const float holeWidth = body.Has("holeWidth") ? Bounded(body.At("holeWidth"), 1, 2 * levelHalfWidth - 1.5f, "a hole width")
-                                                      : levelHalfWidth;
+            body.At("holeLength")
+                .Fail("holes that leave a quarter of the length solid, at most " +
+                      Num(length * 0.75f / static_cast<float>(n)));
+        const float holeWidth = body.Has("holeWidth")
+                                    ? Bounded(body.At("holeWidth"), 1, 2 * levelHalfWidth - 1.5f, "a hole width")
+                                    : levelHalfWidth;
         bool left = true;
         if (body.Has("first")) {
             const std::string f = body.At("first").String();
@@ -234,7 +243,8 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
         std::vector<LevelData::Segment> out;
         for (int k = 0; k < n; ++k, left = !left) {
             LevelData::Segment gap = Solid(Seg::Gap, holeLength, drop * holeLength / length);
-            gap.hole = left ? std::pair{levelHalfWidth - holeWidth, levelHalfWidth} : std::pair{-levelHalfWidth, -levelHalfWidth + holeWidth};
+            gap.hole = left ? std::pair{levelHalfWidth - holeWidth, levelHalfWidth}
+                            : std::pair{-levelHalfWidth, -levelHalfWidth + holeWidth};
             out.push_back(gap);
             out.push_back(Solid(Seg::Slope, spacer, drop * spacer / length));
         }
@@ -248,7 +258,8 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
         const int n = count.Int();
         if (n < 1 || n > 40) count.Fail("1..40 humps, got " + std::to_string(n));
         const float height = Bounded(body.At("height"), 0.2f, 5, "a hump height");
-        if (length / static_cast<float>(n) < 3) body.At("count").Fail("humps at least 3 long, at most " + Num(std::floor(length / 3)));
+        if (length / static_cast<float>(n) < 3)
+            body.At("count").Fail("humps at least 3 long, at most " + Num(std::floor(length / 3)));
         constexpr int Steps = 4;
         const int parts = n * Steps;
         auto at = [&](int i) {
@@ -257,7 +268,8 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
             return -drop * t + height * bump * bump;
         };
         std::vector<LevelData::Segment> out;
-        for (int i = 0; i < parts; ++i) out.push_back(Solid(Seg::Slope, length / static_cast<float>(parts), at(i) - at(i + 1)));
+        for (int i = 0; i < parts; ++i)
+            out.push_back(Solid(Seg::Slope, length / static_cast<float>(parts), at(i) - at(i + 1)));
         return out;
     } else {
         // A high kicker over a deep gap into a steep landing: a long flight.
@@ -301,8 +313,7 @@ void CheckOnTrack(const Reader& r, float x, float z, const LevelData& d) {
     // A line or an arc has no x or z of its own: its entry is what is wrong.
     auto where = [&](const char* key) { return r.Has(key) ? r.At(key) : r; };
     if (x < 0 || x > d.TrackLength()) where("x").Fail("an x on the track, 0.." + Num(d.TrackLength()));
-    if (std::fabs(z) > d.halfWidth) where("z").Fail("a z inside the track, -" + Num(d.halfWidth) + ".." +
-                                                   Num(d.halfWidth));
+    if (std::fabs(z) > d.halfWidth) where("z").Fail("a z inside the track, -" + Num(d.halfWidth) + ".." + Num(d.halfWidth));
 }
 
 LevelData::Zone ReadZone(const Reader& r, const LevelData& d) {
@@ -352,13 +363,15 @@ bool LevelData::Outcome::Matches(const std::string& got, std::optional<int> gotP
 
 std::string LevelData::Outcome::Describe() const {
     std::string s = result;
-    if (place) s += place->first == place->second ? " place " + std::to_string(place->first)
-                                                  : " place " + std::to_string(place->first) + "-" + std::to_string(place->second);
+    if (place)
+        s += place->first == place->second ? " place " + std::to_string(place->first)
+                                           : " place " + std::to_string(place->first) + "-" + std::to_string(place->second);
     return s;
 }
 
 const std::vector<std::string>& SceneryKinds() {
-    static const std::vector<std::string> kinds = {"rock", "arch", "tree", "pillar", "cactus", "palm", "lollipop", "lamp", "crystal"};
+    static const std::vector<std::string> kinds = {"rock", "arch",     "tree", "pillar", "cactus",
+                                                   "palm", "lollipop", "lamp", "crystal"};
     return kinds;
 }
 
@@ -382,9 +395,10 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
         throw LevelError(file + ": not valid JSON (" + e.what() + ")");
     }
     const Reader root(j, file, "$");
-    root.Object({"name", "world", "theme", "halfWidth", "track", "boosts", "diamonds", "diamondRespawn", "slideZones",
-                 "freeFallZones", "goal", "runOut", "bots", "tutorial", "bricks", "picture", "scenery",
-                 "decorativeClouds", "timeLimit", "expect"});
+    root.Object({"name",      "world",          "theme",      "halfWidth",     "track",   "boosts",
+                 "diamonds",  "diamondRespawn", "slideZones", "freeFallZones", "goal",    "runOut",
+                 "bots",      "tutorial",       "bricks",     "picture",       "scenery", "decorativeClouds",
+                 "timeLimit", "expect"});
     LevelData d;
     d.file = file;
     for (const char* required : {"track", "goal"})
@@ -398,10 +412,10 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     if (root.Has("theme")) {
         const Reader t = root.At("theme");
         t.Object({"skyTop", "skyBottom", "fog", "track", "edges", "sides", "scenery", "ground"});
-        const std::pair<const char*, Color*> colours[] = {
-            {"skyTop", &d.theme.skyTop}, {"skyBottom", &d.theme.skyBottom}, {"fog", &d.theme.fog},
-            {"track", &d.theme.track},   {"edges", &d.theme.edges},         {"sides", &d.theme.sides},
-            {"scenery", &d.theme.scenery}, {"ground", &d.theme.ground}};
+        const std::pair<const char*, Color*> colours[] = {{"skyTop", &d.theme.skyTop},   {"skyBottom", &d.theme.skyBottom},
+                                                          {"fog", &d.theme.fog},         {"track", &d.theme.track},
+                                                          {"edges", &d.theme.edges},     {"sides", &d.theme.sides},
+                                                          {"scenery", &d.theme.scenery}, {"ground", &d.theme.ground}};
         for (auto& [key, out] : colours)
             if (t.Has(key)) *out = t.At(key).Colour();
     }
@@ -415,9 +429,11 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
             trackX += s.length;
             trackY += s.kind == Seg::Kicker ? 0 : -s.drop;
             if (trackX > lim::MaxTrackLength) entry.Fail("a track at most " + Num(lim::MaxTrackLength) + " long in all");
-            if (std::fabs(trackY) > lim::MaxHeight) entry.Fail("a track within " + Num(lim::MaxHeight) + " of its start's height");
+            if (std::fabs(trackY) > lim::MaxHeight)
+                entry.Fail("a track within " + Num(lim::MaxHeight) + " of its start's height");
             if (d.track.size() >= lim::MaxSegments)
-                entry.Fail("a track of at most " + std::to_string(lim::MaxSegments) + " segments, set pieces counted by their parts");
+                entry.Fail("a track of at most " + std::to_string(lim::MaxSegments) +
+                           " segments, set pieces counted by their parts");
             if (auto& h = s.hole; h && (h->first < -d.halfWidth || h->second > d.halfWidth))
                 entry.At("gap").At("hole").Fail("a hole inside the track's width, -" + Num(d.halfWidth) + ".." +
                                                 Num(d.halfWidth));
@@ -430,8 +446,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
     const float length = d.TrackLength();
     d.goal = root.At("goal").Number();
     if (d.goal <= 20 || d.goal >= length)
-        root.At("goal").Fail("a goal after the start (x > 20) and before the track ends (x < " + Num(length) +
-                             "), got " + Num(d.goal));
+        root.At("goal").Fail("a goal after the start (x > 20) and before the track ends (x < " + Num(length) + "), got " +
+                             Num(d.goal));
     {
         float x = 0;
         for (auto& s : d.track) {
@@ -445,7 +461,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
         for (size_t i = 0, m = b.Array(lim::MaxBoosts); i < m; ++i) {
             const Reader e = b.At(i);
             e.Object({"x", "z", "force"});
-            LevelData::Boost boost{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0, e.At("force").Positive(lim::MaxForce)};
+            LevelData::Boost boost{e.At("x").Number(), e.Has("z") ? e.At("z").Number() : 0,
+                                   e.At("force").Positive(lim::MaxForce)};
             CheckOnTrack(e, boost.x, boost.z, d);
             d.boosts.push_back(boost);
         }
@@ -478,7 +495,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
                 const float height = Bounded(arc.At("height"), 0, 30, "a height");
                 const float spacing = arc.At("spacing").Positive();
                 const float len = glm::length(to - from);
-                if (std::floor(static_cast<double>(len) / spacing + 1e-4) + 1 > 200) arc.At("spacing").Fail("at most 200 diamonds in an arc");
+                if (std::floor(static_cast<double>(len) / spacing + 1e-4) + 1 > 200)
+                    arc.At("spacing").Fail("at most 200 diamonds in an arc");
                 const int count = DiamondCount(e, len, spacing, d.diamonds.size(), lim::MaxDiamonds);
                 const float y0 = d.GroundY(from.x) + 0.9f, y1 = d.GroundY(to.x) + 0.9f;
                 for (int k = 0; k < count; ++k) {
@@ -494,8 +512,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
                 const float spacing = line.At("spacing").Positive();
                 const int count = DiamondCount(e, glm::length(to - from), spacing, d.diamonds.size(), lim::MaxDiamonds);
                 for (int k = 0; k < count; ++k) {
-                    const Vector2 p =
-                        onTrack(count == 1 ? from : from + (to - from) * (static_cast<float>(k) * spacing / glm::length(to - from)));
+                    const Vector2 p = onTrack(
+                        count == 1 ? from : from + (to - from) * (static_cast<float>(k) * spacing / glm::length(to - from)));
                     d.diamonds.push_back({p.x, p.y, std::nullopt});
                 }
             } else {

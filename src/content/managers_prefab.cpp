@@ -75,8 +75,10 @@ Prefab ManagersPrefab() {
             auto& watcher = GameObject::Create("LevelFileWatcher", &root.transform()).AddComponent<LevelFileWatcher>();
             // Below the level texts, the counter and the restart button, on a dark band so it reads over any world.
             Image& box = ui_factory::Panel("LevelFileErrorBox", canvasObject.transform(),
-                                           {{0, 1}, {1, 1}, {0, -420}, {-40, 130}, {0.5f, 1}}, Color(0.05f, 0.05f, 0.08f, 0.85f), 16);
-            Text& error = ui_factory::Label("LevelFileError", box.transform(), ui_factory::Fill(), "", 30, Color(1, 0.45f, 0.4f, 1));
+                                           {{0, 1}, {1, 1}, {0, -420}, {-40, 130}, {0.5f, 1}},
+                                           Color(0.05f, 0.05f, 0.08f, 0.85f), 16);
+            Text& error = ui_factory::Label("LevelFileError", box.transform(), ui_factory::Fill(), "", 30,
+                                            Color(1, 0.45f, 0.4f, 1));
             watcher.ErrorText = error;
             watcher.ErrorBox = box.gameObject();
         }

@@ -22,8 +22,8 @@ void BuildPauseScreen(Transform& canvas) {
     };
     PushButton("ResumeButton", overlay.transform(), At({0.5f, 0.5f}, {0, 60}, {560, 170}), "RESUME", palette::Go,
                call(&PauseMenu::Resume), 76);
-    PushButton("PauseRestartButton", overlay.transform(), At({0.5f, 0.5f}, {0, -170}, {560, 150}), "RESTART",
-               palette::Soft, call(&PauseMenu::Restart), 64)
+    PushButton("PauseRestartButton", overlay.transform(), At({0.5f, 0.5f}, {0, -170}, {560, 150}), "RESTART", palette::Soft,
+               call(&PauseMenu::Restart), 64)
         .gameObject()
         .GetComponentInChildren<Text>()
         ->color = palette::Ink;

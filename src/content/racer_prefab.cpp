@@ -354,7 +354,8 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
         // A trail of the player's colour behind the wheel at speed.
         GameObject& trail = Follower("SpeedTrail", root, wheel, {-0.45f, 0.1f, 0});
         auto& streak = trail.AddComponent<ParticleSystem>();
-        streak.startColor = Color(0.75f + racer.tint.r * 0.25f, 0.75f + racer.tint.g * 0.25f, 0.75f + racer.tint.b * 0.25f, 0.7f);
+        streak.startColor = Color(0.75f + racer.tint.r * 0.25f, 0.75f + racer.tint.g * 0.25f, 0.75f + racer.tint.b * 0.25f,
+                                  0.7f);
         streak.emissionRate = 50;
         streak.startLifetime = 0.35f;
         streak.startSpeed = 0.6f;

@@ -27,8 +27,8 @@ constexpr float MinAirTime = 0.35f;
 constexpr float MinAirTimeJump = 0.12f;
 constexpr float WheelFriction = 1.0f;
 constexpr float NameTagHeight = 2.3f;
-constexpr float CrownHeight = 1.98f;          // over the wheel's centre: on the rider's helmet
-constexpr float PlayerMarkerHeight = 2.5f;    // over the crown
+constexpr float CrownHeight = 1.98f;        // over the wheel's centre: on the rider's helmet
+constexpr float PlayerMarkerHeight = 2.5f;  // over the crown
 }  // namespace racer_settings
 
 GameObject& BuildRacer(const RacerSpec& racer, Transform* parent);

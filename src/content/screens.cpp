@@ -91,11 +91,11 @@ void BuildGameScreen(Transform& canvas, const ScreensWiring& w) {
     filler.fillAmount = 0;
     filler.raycastTarget = false;
     bar.ProgressionFiller = filler;
-    const std::pair<const char*, Color> markers[] = {{"BotRed", palette::BotRed},       {"BotOrange", palette::BotOrange},
-                                                     {"BotYellow", palette::BotYellow}, {"BotPurple", palette::BotPurple},
-                                                     {"BotGreen", palette::BotGreen},   {"PlayerProgress", palette::PlayerBlue}};
-    Ref<RectTransform>* fields[] = {&bar.BotRed, &bar.BotOrange, &bar.BotYellow, &bar.BotPurple, &bar.BotGreen,
-                                    &bar.PlayerProgress};
+    const std::pair<const char*, Color> markers[] = {
+        {"BotRed", palette::BotRed},       {"BotOrange", palette::BotOrange}, {"BotYellow", palette::BotYellow},
+        {"BotPurple", palette::BotPurple}, {"BotGreen", palette::BotGreen},   {"PlayerProgress", palette::PlayerBlue}};
+    Ref<RectTransform>* fields[] = {&bar.BotRed,    &bar.BotOrange, &bar.BotYellow,
+                                    &bar.BotPurple, &bar.BotGreen,  &bar.PlayerProgress};
     for (int i = 0; i < 6; ++i) {
         const bool player = i == 5;  // drawn last, on top
         Image& m = Panel(std::string("Marker_") + markers[i].first, track.transform(),
@@ -177,15 +177,14 @@ void BuildShop(Transform& canvas, const ScreensWiring& w) {
     GameObject& items = Container("ShopItems", shop.transform(), {{0, 0}, {1, 1}, {0, -30}, {-40, -120}});
     manager.ShopItemsContainer = items;
     const Upgrade upgrades[] = {
-        {"Coins", "BONUS", {5, 25, 70, 150, 300, 500},
-         {"+10%", "+20%", "+30%", "+40%", "+50%", "+60%"}},
+        {"Coins", "BONUS", {5, 25, 70, 150, 300, 500}, {"+10%", "+20%", "+30%", "+40%", "+50%", "+60%"}},
         {"Push", "PUSH", {10, 40, 100, 200, 350, 550}, {"PUSH 1", "PUSH 2", "PUSH 3", "PUSH 4", "PUSH 5", "PUSH 6"}},
     };
     const float columns[] = {-310, 0, 310};
     for (int i = 0; i < 2; ++i) {
         const Upgrade& u = upgrades[i];
-        Button& buy = PushButton(std::string("ShopItem_") + u.key, items.transform(), At({0.5f, 0.5f}, {columns[i], 0}, {290, 290}),
-                                 "", palette::PlayerBlue, nullptr);
+        Button& buy = PushButton(std::string("ShopItem_") + u.key, items.transform(),
+                                 At({0.5f, 0.5f}, {columns[i], 0}, {290, 290}), "", palette::PlayerBlue, nullptr);
         auto& item = buy.gameObject().AddComponent<ShopItem>();
         item.ItemButton = buy;
         item.ItemPlayerPrefKey = u.key;
@@ -243,7 +242,8 @@ void BuildSettings(Transform& canvas, const ScreensWiring& w) {
     manager.Anim = anim;
     PushButton("SettingsButton", settings.transform(), {{0, 1}, {0, 1}, {60, -250}, {150, 150}, {0, 1}}, "\u2699",
                palette::Soft, Call(manager, &SettingsManager::OpenCloseSettings), 90)
-        .GetComponent<Image>()->color = Color(1, 1, 1, 0.85f);
+        .GetComponent<Image>()
+        ->color = Color(1, 1, 1, 0.85f);
     Image& panel = Panel("SettingsPanel", settings.transform(), {{0, 1}, {0, 1}, {60, -420}, {505, 170}, {0, 1}},
                          Color(0.05f, 0.07f, 0.15f, 0.6f), 40);
     auto& view = settings.AddComponent<AnimatorStateView>();
@@ -329,7 +329,7 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     rowLayout.columns = 1;
     rowLayout.cellSize = {700, 84};
     rowLayout.spacing = {0, 6};
-    Ref<Text>* fields[] = {&w.ranking.PlayerBlue, &w.ranking.PlayerRed, &w.ranking.PlayerOrange,
+    Ref<Text>* fields[] = {&w.ranking.PlayerBlue,   &w.ranking.PlayerRed,    &w.ranking.PlayerOrange,
                            &w.ranking.PlayerYellow, &w.ranking.PlayerPurple, &w.ranking.PlayerGreen};
     const char* names[] = {"PlayerBlue", "PlayerRed", "PlayerOrange", "PlayerYellow", "PlayerPurple", "PlayerGreen"};
     for (int i = 0; i < 6; ++i) {
@@ -341,8 +341,8 @@ void BuildWinScreen(Transform& canvas, const ScreensWiring& w) {
     }
     panel.gameObject().SetActive(false);
     rankingTitle.gameObject().SetActive(false);
-    Button& again = PushButton("WinTryAgainButton", card, Bottom(150, {440, 120}), "REPLAY",
-                               palette::Soft, Call(w.game, &GameManager::RestartLevelAfterWin), 56);
+    Button& again = PushButton("WinTryAgainButton", card, Bottom(150, {440, 120}), "REPLAY", palette::Soft,
+                               Call(w.game, &GameManager::RestartLevelAfterWin), 56);
     w.ui.WinTryAgainButton = again.gameObject();
     w.ui.ScreenWin = dim.gameObject();
     dim.gameObject().AddComponent<OnEnableEvent>().OnEnabled.AddListener(Call(w.sound, &SoundManager::PlaySuccess));
@@ -428,7 +428,8 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
         Text& name = Label("Name", row.transform(), {{0, 0}, {0.45f, 1}, {0, 0}, {0, 0}}, key, 28);
         name.alignment = TextAlignment::MiddleLeft;
         Text& value = Label("Value", row.transform(), {{0.85f, 0}, {1, 1}, {0, 0}, {0, 0}}, "0.00", 30);
-        Image& groove = Panel("Track", row.transform(), {{0.47f, 0.3f}, {0.83f, 0.7f}, {0, 0}, {0, 0}}, Color(1, 1, 1, 0.25f), 10);
+        Image& groove = Panel("Track", row.transform(), {{0.47f, 0.3f}, {0.83f, 0.7f}, {0, 0}, {0, 0}},
+                              Color(1, 1, 1, 0.25f), 10);
         Image& handle = Panel("Handle", groove.transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}, palette::White, 17);
         auto& slider = groove.gameObject().AddComponent<Slider>();
         slider.minValue = tunable.min;
@@ -456,7 +457,8 @@ void BuildDeveloperPanel(Transform& canvas, const ScreensWiring& w) {
     auto& append = levels.AddComponent<AppendLevelsLoadingButtons>();
     append.ButtonPrefab = [](Transform* parent) -> GameObject& {
         GameObject& holder = Container("LevelButton", *parent, Top(0, {168, 52}));
-        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr, 22);
+        Button& b = PushButton("LoadLevel", holder.transform(), Fill(), "LOAD LEVEL", Color(0.2f, 0.45f, 0.3f, 1), nullptr,
+                               22);
         auto& layout = b.gameObject().AddComponent<DebugButtonLayout>();
         b.onClick.AddListener([r = Ref<DebugButtonLayout>(&layout)] {
             if (r) r->LoadLevel();

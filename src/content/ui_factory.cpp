@@ -36,8 +36,8 @@ Text& Label(const std::string& name, Transform& parent, const Anchors& a, const 
     return t;
 }
 
-Button& PushButton(const std::string& name, Transform& parent, const Anchors& a, const std::string& label,
-                   Color color, std::function<void()> onClick, int fontSize) {
+Button& PushButton(const std::string& name, Transform& parent, const Anchors& a, const std::string& label, Color color,
+                   std::function<void()> onClick, int fontSize) {
     Image& bg = Panel(name, parent, a, color, 40);
     Button& b = bg.gameObject().AddComponent<Button>();
     b.targetGraphic = Ref<Graphic>(&bg);

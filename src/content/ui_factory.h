@@ -28,7 +28,7 @@ Image& Panel(const std::string& name, Transform& parent, const Anchors& a, Color
 Text& Label(const std::string& name, Transform& parent, const Anchors& a, const std::string& text, int fontSize,
             Color color = Color(1, 1, 1, 1));
 // A rounded button with a centred label; the label object is named name + "Label".
-Button& PushButton(const std::string& name, Transform& parent, const Anchors& a, const std::string& label,
-                   Color color, std::function<void()> onClick, int fontSize = 70);
+Button& PushButton(const std::string& name, Transform& parent, const Anchors& a, const std::string& label, Color color,
+                   std::function<void()> onClick, int fontSize = 70);
 
 }  // namespace ui_factory

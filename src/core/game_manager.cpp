@@ -63,9 +63,7 @@ void GameManager::LoadLevelImmediate(int index) {
     LevelManager->LoadLevelByIndex(index);
 }
 
-float GameManager::LevelScore() const {
-    return static_cast<float>(CollectiblesManager::Instance->GetLevelScore());
-}
+float GameManager::LevelScore() const { return static_cast<float>(CollectiblesManager::Instance->GetLevelScore()); }
 
 void GameManager::Fail() {
     if (_currentGameState == GameState::Fail) return;

@@ -14,8 +14,8 @@ void LevelsManager::Awake() {
     if (_levelsCount >= 2 && (LoopScenesOffset < 1 || LoopScenesOffset > _levelsCount - 1)) {
         const int bad = LoopScenesOffset;
         LoopScenesOffset = LoopScenesOffset < 1 ? 1 : _levelsCount - 1;
-        Log::Warning("LoopScenesOffset " + std::to_string(bad) + " is outside 1.." +
-                     std::to_string(_levelsCount - 1) + "; using " + std::to_string(LoopScenesOffset));
+        Log::Warning("LoopScenesOffset " + std::to_string(bad) + " is outside 1.." + std::to_string(_levelsCount - 1) +
+                     "; using " + std::to_string(LoopScenesOffset));
     }
 }
 

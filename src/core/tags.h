@@ -40,7 +40,7 @@ inline constexpr const char* RestartButton = "RestartButton";
 
 // The racers' wheels by name: the player's first, then the bots' in their usual order.
 inline constexpr const char* PlayerWheelName = names::WheelBlue;
-inline constexpr const char* BotWheelNames[] = {names::WheelRed, names::WheelOrange, names::WheelYellow,
-                                                names::WheelPurple, names::WheelGreen};
+inline constexpr const char* BotWheelNames[] = {names::WheelRed, names::WheelOrange, names::WheelYellow, names::WheelPurple,
+                                                names::WheelGreen};
 inline constexpr const char* RacerWheelNames[] = {names::WheelBlue,   names::WheelRed,    names::WheelOrange,
                                                   names::WheelYellow, names::WheelPurple, names::WheelGreen};

@@ -5,6 +5,8 @@
 namespace {
 // Kept as plain literals so the list costs nothing until a race first asks for a name.
 // Common first names may stand twice: two bots can share one, as people do.
+// Laid out by hand: the formatter would put one name a line.
+// clang-format off
 constexpr const char* kNames[] = {
     "Christa", "Kris", "Noisy Titan", "Sanjay", "Henri", "Crab", "Eleanor", "Jalil", "Emerald",
     "Busy Radishes", "Fen", "Amelia", "Ben", "Kaito", "Dalia", "Nash", "Deepwater", "Wayne", "Toasty Taco",
@@ -358,6 +360,7 @@ constexpr const char* kNames[] = {
     "Doodle", "Dinghy", "Cartwheel", "Dustdevil", "Graceful Hornet", "Elaine", "Clockwork", "Chipmunk",
     "Grassy Ranger",
 };
+// clang-format on
 static_assert(std::size(kNames) == BotNames::Count);
 }  // namespace
 

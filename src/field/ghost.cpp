@@ -23,8 +23,7 @@ void Ghost::Start() {
     _level = SceneManager::GetActiveScene().buildIndex;
     _rankingListener = UIRanking::RankingShown.AddListener([this](const std::vector<std::string>& rows) {
         for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].size() >= 3 && rows[i].compare(rows[i].size() - 3, 3, "YOU") == 0)
-                Finished(static_cast<int>(i) + 1);
+            if (rows[i].size() >= 3 && rows[i].compare(rows[i].size() - 3, 3, "YOU") == 0) Finished(static_cast<int>(i) + 1);
     });
     if (!Folder.empty()) {
         if (const auto text = ReadWholeFile(File())) {

@@ -12,8 +12,8 @@ struct GhostRun {
     static constexpr const char* Format = "downroll-ghost";
 
     int level = 0;
-    int place = 0;         // 1 is first
-    double seconds = 0;    // from the start to the goal
+    int place = 0;       // 1 is first
+    double seconds = 0;  // from the start to the goal
     std::vector<Vector3> path;
 
     // First places beat the others and among them the shorter time; otherwise the better place.

@@ -30,9 +30,11 @@ void LevelProgressionUI::Init() {
     GameObject* goal = GameObject::FindWithTag(tags::TriggerGoal);
     if (_player) _startX = _player->transform().Position().x;
     if (goal) _endX = goal->transform().Position().x;
-    const std::pair<Ref<GameObject>*, Ref<RectTransform>*> bots[] = {
-        {&_botRed, &BotRed}, {&_botOrange, &BotOrange}, {&_botYellow, &BotYellow}, {&_botPurple, &BotPurple},
-        {&_botGreen, &BotGreen}};
+    const std::pair<Ref<GameObject>*, Ref<RectTransform>*> bots[] = {{&_botRed, &BotRed},
+                                                                     {&_botOrange, &BotOrange},
+                                                                     {&_botYellow, &BotYellow},
+                                                                     {&_botPurple, &BotPurple},
+                                                                     {&_botGreen, &BotGreen}};
     for (auto [wheel, marker] : bots) (*marker)->gameObject().SetActive(static_cast<bool>(*wheel));
     ProgressionFiller->fillAmount = 0;
 }

@@ -35,7 +35,8 @@ void RivalFade::LateUpdate() {
         float target = 1;
         if (p.z > 0) {
             Player* bot = r.root->GetComponent<Player>();
-            const Vector3 b = bot && bot->Wheel ? cam->WorldToScreenPoint(bot->Wheel->transform().Position() + lift) : Vector3(0, 0, -1);
+            const Vector3 b = bot && bot->Wheel ? cam->WorldToScreenPoint(bot->Wheel->transform().Position() + lift)
+                                                : Vector3(0, 0, -1);
             if (b.z > 0 && b.z < p.z - 0.3f) {
                 // Screen boxes of both racers: the rival's is larger, being nearer.
                 const float bw = HalfWidth * focal / b.z, bh = HalfHeight * focal / b.z;

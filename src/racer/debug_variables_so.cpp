@@ -25,10 +25,10 @@ void DebugVariablesSO::Init() {
 }
 
 bool DebugVariablesSO::TryGet(const std::string& key, float& value) const {
-#define DOWNROLL_GET(name, ...)  \
-    if (key == #name) {     \
-        value = _##name;    \
-        return true;        \
+#define DOWNROLL_GET(name, ...) \
+    if (key == #name) {         \
+        value = _##name;        \
+        return true;            \
     }
     DOWNROLL_TUNING_VARIABLES(DOWNROLL_GET)
 #undef DOWNROLL_GET
@@ -36,10 +36,10 @@ bool DebugVariablesSO::TryGet(const std::string& key, float& value) const {
 }
 
 bool DebugVariablesSO::TrySet(const std::string& key, float value) {
-#define DOWNROLL_SET(name, ...)  \
-    if (key == #name) {     \
-        _##name = value;    \
-        return true;        \
+#define DOWNROLL_SET(name, ...) \
+    if (key == #name) {         \
+        _##name = value;        \
+        return true;            \
     }
     DOWNROLL_TUNING_VARIABLES(DOWNROLL_SET)
 #undef DOWNROLL_SET
@@ -47,10 +47,10 @@ bool DebugVariablesSO::TrySet(const std::string& key, float value) {
 }
 
 bool DebugVariablesSO::SetDefault(const std::string& defaultName, float value) {
-#define DOWNROLL_SET_DEFAULT(name, ...)       \
+#define DOWNROLL_SET_DEFAULT(name, ...)   \
     if (defaultName == #name "Default") { \
-        name##Default = value;           \
-        return true;                     \
+        name##Default = value;            \
+        return true;                      \
     }
     DOWNROLL_TUNING_VARIABLES(DOWNROLL_SET_DEFAULT)
 #undef DOWNROLL_SET_DEFAULT
@@ -59,9 +59,9 @@ bool DebugVariablesSO::SetDefault(const std::string& defaultName, float value) {
 
 bool DebugVariablesSO::TryGetDefault(const std::string& key, float& value) const {
 #define DOWNROLL_GET_DEFAULT(name, ...) \
-    if (key == #name) {            \
-        value = name##Default;     \
-        return true;               \
+    if (key == #name) {                 \
+        value = name##Default;          \
+        return true;                    \
     }
     DOWNROLL_TUNING_VARIABLES(DOWNROLL_GET_DEFAULT)
 #undef DOWNROLL_GET_DEFAULT

@@ -7,19 +7,19 @@
 // Each tunable once: its key, the range the developer panel's slider spans (an authored
 // default outside it is refused), and why it is there. The values are assets/tuning.json;
 // docs/tuning.md explains them, and a test holds its table to this list and to that file.
-#define DOWNROLL_TUNING_VARIABLES(X)                                                                      \
-    X(DEBUG_MaxSpeed, 5, 40, "the player's top speed along the track, units a second")                   \
-    X(DEBUG_Boost, 0, 15, "drive torque a good landing adds per unit of its index")                      \
-    X(DEBUG_SlowDown, 0, 1, "share of the speed a bad landing keeps")                                    \
-    X(DEBUG_StartForce, 0, 20, "the player's push off the line (twice it with a bought boosted start)")\
+#define DOWNROLL_TUNING_VARIABLES(X)                                                                    \
+    X(DEBUG_MaxSpeed, 5, 40, "the player's top speed along the track, units a second")                  \
+    X(DEBUG_Boost, 0, 15, "drive torque a good landing adds per unit of its index")                     \
+    X(DEBUG_SlowDown, 0, 1, "share of the speed a bad landing keeps")                                   \
+    X(DEBUG_StartForce, 0, 20, "the player's push off the line (twice it with a bought boosted start)") \
     X(DEBUG_LandingMinSpeed, 0, 20, "below this speed a bad landing does not slow the player")          \
-    X(DEBUG_MaxSpeedBot, 5, 40, "a bot's top speed once it has drawn level with the player")             \
-    X(DEBUG_BoostBot, 0, 15, "a bot's torque per unit of landing index")                                 \
-    X(DEBUG_SlowDownBot, 0, 1, "share of the speed a bot's bad landing keeps")                           \
-    X(DEBUG_StartForceBot, 0, 20, "a bot's push off the line")                                           \
+    X(DEBUG_MaxSpeedBot, 5, 40, "a bot's top speed once it has drawn level with the player")            \
+    X(DEBUG_BoostBot, 0, 15, "a bot's torque per unit of landing index")                                \
+    X(DEBUG_SlowDownBot, 0, 1, "share of the speed a bot's bad landing keeps")                          \
+    X(DEBUG_StartForceBot, 0, 20, "a bot's push off the line")                                          \
     X(DEBUG_LandingMinSpeedBot, 0, 20, "below this speed a bot's bad landing does not slow it")         \
-    X(DEBUG_JumpForce, 0, 3, "the jump after a kicker, times the wheel's upward speed")                  \
-    X(DEBUG_LR, 0, 10, "steering: how far a drag moves the wheel's target across the lane")              \
+    X(DEBUG_JumpForce, 0, 3, "the jump after a kicker, times the wheel's upward speed")                 \
+    X(DEBUG_LR, 0, 10, "steering: how far a drag moves the wheel's target across the lane")             \
     X(DEBUG_JumpForward, 0, 2, "how much of the jump's upward part also carries the wheel forward")
 
 // What the panel and the loader know of one tunable.
@@ -37,8 +37,8 @@ public:
 #undef DOWNROLL_DEFAULT_FIELD
 
     // Accessors named by the variables' keys: DEBUG_MaxSpeed() reads, SetDEBUG_MaxSpeed writes.
-#define DOWNROLL_ACCESSORS(name, ...)                \
-    float name() const { return _##name; }           \
+#define DOWNROLL_ACCESSORS(name, ...)      \
+    float name() const { return _##name; } \
     void Set##name(float value) { _##name = value; }
     DOWNROLL_TUNING_VARIABLES(DOWNROLL_ACCESSORS)
 #undef DOWNROLL_ACCESSORS

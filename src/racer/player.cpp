@@ -72,7 +72,8 @@ void Player::CheckFail() {
     }
     if (!IsPlayer || GameManager::Instance->GetCurrentGameState() != GameState::Play) return;
     const Vector3 v = Wheel->Velocity();
-    if (Wheel->transform().Position().x > _startPos + StallCheckAfter && (glm::dot(v, v) <= StalledSpeedSquared || v.x < StalledForwardSpeed)) {
+    if (Wheel->transform().Position().x > _startPos + StallCheckAfter &&
+        (glm::dot(v, v) <= StalledSpeedSquared || v.x < StalledForwardSpeed)) {
         GameManager::Instance->Fail();
         _dead = true;
     }

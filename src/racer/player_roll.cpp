@@ -133,8 +133,8 @@ void PlayerRoll::Landing(int index) {
             HapticPresets::Instance->TriggerLightImpact();
         }
     } else if (index < 0) {
-        const float minSpeed =
-            player ? SODebugVariables->DEBUG_LandingMinSpeed() : SODebugVariables->DEBUG_LandingMinSpeedBot();
+        const float minSpeed = player ? SODebugVariables->DEBUG_LandingMinSpeed()
+                                      : SODebugVariables->DEBUG_LandingMinSpeedBot();
         if (v.x < minSpeed) return;
         const float slow = player ? SODebugVariables->DEBUG_SlowDown() : SODebugVariables->DEBUG_SlowDownBot();
         Wheel->SetVelocity({v.x * slow, v.y, v.z});

@@ -18,8 +18,8 @@ public:
     float MaxVolume = 0.4f;
     float MinPitch = 0.75f;
     float MaxPitch = 1.5f;
-    float AirShare = 0.3f;       // of the volume, while the wheel is off the ground
-    float Response = 0.12f;      // seconds to cover most of the way to a new speed
+    float AirShare = 0.3f;   // of the volume, while the wheel is off the ground
+    float Response = 0.12f;  // seconds to cover most of the way to a new speed
 
     // State: 0 silent .. 1 loudest, following the wheel.
     float Level() const { return _level; }

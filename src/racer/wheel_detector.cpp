@@ -18,8 +18,10 @@ void WheelDetector::OnCollisionStay(Collider& other) {
     const float x = transform().Position().x;
     if (now > _lastTrigger + NewContactAfter) {
         // A new contact after more than half a second in the air: how far the jump carried.
-        if (_firstLandingDone) Log::Dev(std::to_string(x - _firstContactX));
-        else _firstContactX = x;
+        if (_firstLandingDone)
+            Log::Dev(std::to_string(x - _firstContactX));
+        else
+            _firstContactX = x;
         _firstLandingDone = true;
     }
     _lastTrigger = now;

@@ -3,7 +3,9 @@
 #include "platform/render/particle_system.h"
 
 namespace {
-Color Scaled(Color c, float k) { return Color(std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1); }
+Color Scaled(Color c, float k) {
+    return Color(std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1);
+}
 }  // namespace
 
 void BrickBurst::Smash(Vector3 at, Color colour) {

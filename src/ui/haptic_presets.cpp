@@ -34,9 +34,7 @@ void HapticPresets::TriggerSelection() {
 }
 void HapticPresets::TriggerSuccess() { Pattern({0, 20, 20, 80}, {0, 40, 0, 255}); }
 void HapticPresets::TriggerWarning() { Pattern({0, 80, 20, 40}, {0, 255, 0, 120}); }
-void HapticPresets::TriggerFailure() {
-    Pattern({0, 40, 20, 40, 20, 80, 20, 20}, {0, 120, 0, 120, 0, 255, 0, 40});
-}
+void HapticPresets::TriggerFailure() { Pattern({0, 40, 20, 40, 20, 80, 20, 20}, {0, 120, 0, 120, 0, 255, 0, 40}); }
 void HapticPresets::TriggerLightImpact() { Pattern({0, 20}, {0, 40}); }
 void HapticPresets::TriggerMediumImpact() { Pattern({0, 40}, {0, 120}); }
 void HapticPresets::TriggerHeavyImpact() { Pattern({0, 80}, {0, 255}); }

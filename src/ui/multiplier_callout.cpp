@@ -19,7 +19,11 @@ int PlayersPlace() {
 
 std::string Ordinal(int n) {
     const int tens = n % 100;
-    const char* suffix = (tens >= 11 && tens <= 13) ? "TH" : n % 10 == 1 ? "ST" : n % 10 == 2 ? "ND" : n % 10 == 3 ? "RD" : "TH";
+    const char* suffix = (tens >= 11 && tens <= 13) ? "TH"
+                         : n % 10 == 1              ? "ST"
+                         : n % 10 == 2              ? "ND"
+                         : n % 10 == 3              ? "RD"
+                                                    : "TH";
     return std::to_string(n) + suffix;
 }
 }  // namespace

@@ -23,9 +23,7 @@ bool QuickBoost::CanBuy() const {
     return p && !p->IsStartBoostOn();
 }
 
-void QuickBoost::UpdateItem() {
-    ItemButton->interactable = PlayerPrefsManager::GetCollectibles() >= Price && CanBuy();
-}
+void QuickBoost::UpdateItem() { ItemButton->interactable = PlayerPrefsManager::GetCollectibles() >= Price && CanBuy(); }
 
 void QuickBoost::BuyUpgrade() {
     if (PlayerPrefsManager::GetCollectibles() < Price) return;

@@ -16,7 +16,8 @@ void ScreenReveal::Update() {
 void ScreenReveal::Apply() {
     for (Step& s : Steps) {
         if (!s.group) continue;
-        const float t = s.duration > 0 ? Math::Clamp01((_elapsed - s.delay) / s.duration) : (_elapsed >= s.delay ? 1.0f : 0.0f);
+        const float t = s.duration > 0 ? Math::Clamp01((_elapsed - s.delay) / s.duration)
+                                       : (_elapsed >= s.delay ? 1.0f : 0.0f);
         s.group->alpha = t * t * (3 - 2 * t);  // eased at both ends
     }
 }

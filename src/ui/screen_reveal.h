@@ -12,7 +12,7 @@ public:
     // Scene settings
     struct Step {
         Ref<CanvasGroup> group;
-        float delay = 0;     // seconds after the screen is shown
+        float delay = 0;  // seconds after the screen is shown
         float duration = 0.3f;
     };
     std::vector<Step> Steps;

@@ -20,7 +20,7 @@ public:
     std::string ItemPlayerPrefKey;
     std::vector<int> LevelsPrices;
     std::vector<std::string> LevelsTexts;
-    Ref<Graphic> PriceIcon;  // hidden with the price once the top level is owned; may be unset
+    Ref<Graphic> PriceIcon;                       // hidden with the price once the top level is owned; may be unset
     static constexpr float ShakeDuration = 0.3f;  // seconds of game time
     static constexpr float ShakeAmplitude = 8;    // canvas units, side to side
 

@@ -44,8 +44,7 @@ Routine UIManager::RemoveLoading() {
 }
 
 void UIManager::SetupLevel() {
-    for (auto* g : {&ScreenCTA, &ScreenGame, &ScreenSettings, &PlayerLoading, &UICollectibles, &ScreenShop})
-        Show(*g, true);
+    for (auto* g : {&ScreenCTA, &ScreenGame, &ScreenSettings, &PlayerLoading, &UICollectibles, &ScreenShop}) Show(*g, true);
     CollectiblesManager::Instance->Init();
     Show(PlayerLoading, false);
 }

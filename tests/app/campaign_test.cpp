@@ -96,8 +96,7 @@ TEST_F(CampaignTest, EachLevelOfPushCarriesTheWinnerFurtherIntoTheWall) {
         pilot.tapsContinue = false;
         int multiplier = 0;
         std::vector<std::string> ranking;
-        const int rankingId =
-            UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { ranking = r; });
+        const int rankingId = UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { ranking = r; });
         const int multId = GameManager::MultiplierSet.AddListener([&](int m) { multiplier = m; });
         PlayerPrefs::SetInt("Level", 2);
         PlayerPrefs::SetInt("Push", push);

@@ -17,7 +17,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-int RunDownrollWith(const std::string& args) { return std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>&1").c_str()); }
+int RunDownrollWith(const std::string& args) {
+    return std::system((std::string(DOWNROLL_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
+}
 }  // namespace
 
 TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
@@ -37,7 +39,9 @@ TEST(DataFolderTest, SavesAndAnalyticsAreFilesInTheDataFolderAndOutliveTheRun) {
     // A second run finds the first one's diamonds.
     std::ofstream(script) << R"({"steps": [{"wait": 0.2}, {"quit": true}]})";
     const fs::path trace = dir.string() + ".trace";
-    ASSERT_EQ(RunDownrollWith("--headless --data-dir " + dir.string() + " --script " + script.string() + " --trace " + trace.string()), 0);
+    ASSERT_EQ(RunDownrollWith("--headless --data-dir " + dir.string() + " --script " + script.string() + " --trace " +
+                              trace.string()),
+              0);
     std::ifstream lines(trace);
     std::string line, last;
     while (std::getline(lines, line)) last = line;
@@ -75,8 +79,8 @@ TEST(DataFolderTest, SecondCopyOnTheFolderSaysSoOnceAndSavesNothing) {
     const int first = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the copy already running
     ASSERT_GE(first, 0);
     ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);
-    const std::string err =
-        RunScriptOn(dir, R"({"prefs": {"Collectibles": 999}, "steps": [{"wait": 0.2}, {"quit": true}]})", trace);
+    const std::string err = RunScriptOn(dir, R"({"prefs": {"Collectibles": 999}, "steps": [{"wait": 0.2}, {"quit": true}]})",
+                                        trace);
     ::close(first);
     std::istringstream lines(err);
     std::vector<std::string> warnings;

@@ -67,28 +67,26 @@ class ScreenshotTest : public DownrollBinaryTest, public ::testing::WithParamInt
 TEST_P(ScreenshotTest, WritesTheFrameAskedForAtTheScreenSize) {
     const ShotCase& c = GetParam();
     const fs::path shot = dir / "shot.png";
-    const Outcome r =
-        Downroll(NoDisplay, "--headless " + c.args + " --screenshot '" + shot.string() + "' --at-frame 30");
+    const Outcome r = Downroll(NoDisplay, "--headless " + c.args + " --screenshot '" + shot.string() + "' --at-frame 30");
     if (r.status == 2 && r.err.find("no offscreen GL context") != std::string::npos)
         GTEST_SKIP() << "this machine gives the offscreen driver no GL context: " << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(shot), std::make_pair(c.width, c.height));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ScreenshotTest,
-    ::testing::Values(ShotCase{"Default", "--seconds 1", 540, 960},
-                      ShotCase{"WindowSize", "--seconds 1 --window 320x480", 320, 480},
-                      ShotCase{"Autoplay", "--autoplay --levels 1-1", 540, 960},
-                      ShotCase{"Script",
-                               "--script '" + std::string(DOWNROLL_SOURCE_DIR) +
-                                   "/tests/scenarios/level_cycle_start.json'",
-                               540, 960}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, ScreenshotTest,
+                         ::testing::Values(ShotCase{"Default", "--seconds 1", 540, 960},
+                                           ShotCase{"WindowSize", "--seconds 1 --window 320x480", 320, 480},
+                                           ShotCase{"Autoplay", "--autoplay --levels 1-1", 540, 960},
+                                           ShotCase{"Script",
+                                                    "--script '" + std::string(DOWNROLL_SOURCE_DIR) +
+                                                        "/tests/scenarios/level_cycle_start.json'",
+                                                    540, 960}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(DownrollBinaryTest, AScreenshotThatNeverCameIsAnError) {
     const Outcome r = Downroll(NoDisplay, "--headless --seconds 0.5 --screenshot '" + (dir / "late.png").string() +
-                                          "' --at-frame 1000");
+                                              "' --at-frame 1000");
     if (r.status == 2 && r.err.find("no offscreen GL context") != std::string::npos) GTEST_SKIP() << r.err;
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("before --at-frame 1000"), std::string::npos) << r.err;

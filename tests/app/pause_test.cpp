@@ -20,15 +20,17 @@ class PauseTest : public ::testing::Test {
 protected:
     // Plays level 2 unsteered, with `middle` steps three seconds into the race, and gives the trace.
     std::vector<json> Race(const std::string& name, const json& middle) const {
-        json steps = json::array({{{"wait_until", "Idle"}, {"timeout", 1}}, {{"wait", 1.6}}, {{"tap", "ScreenCTA"}},
-                                  {{"wait_until", "Play"}, {"timeout", 5}}, {{"wait", 3}}});
+        json steps = json::array({{{"wait_until", "Idle"}, {"timeout", 1}},
+                                  {{"wait", 1.6}},
+                                  {{"tap", "ScreenCTA"}},
+                                  {{"wait_until", "Play"}, {"timeout", 5}},
+                                  {{"wait", 3}}});
         for (const json& s : middle) steps.push_back(s);
         steps.push_back({{"wait_until", "Win"}, {"timeout", 100}});
         const fs::path script = dir / (name + ".json"), trace = dir / (name + ".jsonl");
         std::ofstream(script) << json{{"seed", 3}, {"prefs", {{"Level", 2}}}, {"steps", steps}}.dump();
-        const std::string cmd = "'" + std::string(DOWNROLL_BINARY) + "' --headless --data-dir '" +
-                                (dir / name).string() + "' --script '" + script.string() + "' --trace '" +
-                                trace.string() + "' >/dev/null 2>&1";
+        const std::string cmd = "'" + std::string(DOWNROLL_BINARY) + "' --headless --data-dir '" + (dir / name).string() +
+                                "' --script '" + script.string() + "' --trace '" + trace.string() + "' >/dev/null 2>&1";
         const int raw = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << name;
         std::vector<json> lines;
@@ -62,10 +64,13 @@ protected:
 
 TEST_F(PauseTest, TimeStandsStillAndTheRaceGoesOnAsIfNeverPaused) {
     const std::vector<json> plain = Race("plain", json::array());
-    const std::vector<json> paused =
-        Race("paused", json::array({{{"key_down", "Escape"}}, {{"wait_frames", 120}}, {{"key_down", "Escape"}},
-                                    {{"wait", 2}}, {{"key_down", "Escape"}}, {{"wait_frames", 30}},
-                                    {{"tap", "ResumeButton"}}}));
+    const std::vector<json> paused = Race("paused", json::array({{{"key_down", "Escape"}},
+                                                                 {{"wait_frames", 120}},
+                                                                 {{"key_down", "Escape"}},
+                                                                 {{"wait", 2}},
+                                                                 {{"key_down", "Escape"}},
+                                                                 {{"wait_frames", 30}},
+                                                                 {{"tap", "ResumeButton"}}}));
     const std::vector<json> p = Pauses(paused);
     ASSERT_EQ(p.size(), 4u);
     for (size_t i = 0; i < p.size(); i += 2) {
@@ -81,9 +86,12 @@ TEST_F(PauseTest, TimeStandsStillAndTheRaceGoesOnAsIfNeverPaused) {
 }
 
 TEST_F(PauseTest, RestartFromThePauseStartsTheLevelAgainUnpaused) {
-    const std::vector<json> lines =
-        Race("restart", json::array({{{"key_down", "Escape"}}, {{"wait_frames", 10}}, {{"tap", "PauseRestartButton"}},
-                                     {{"wait_until", "Idle"}, {"timeout", 5}}, {{"wait", 1.6}}, {{"tap", "ScreenCTA"}}}));
+    const std::vector<json> lines = Race("restart", json::array({{{"key_down", "Escape"}},
+                                                                 {{"wait_frames", 10}},
+                                                                 {{"tap", "PauseRestartButton"}},
+                                                                 {{"wait_until", "Idle"}, {"timeout", 5}},
+                                                                 {{"wait", 1.6}},
+                                                                 {{"tap", "ScreenCTA"}}}));
     const std::vector<json> p = Pauses(lines);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[1]["paused"], false);

@@ -22,12 +22,12 @@ TEST(RunSeedTest, GivenOrHeadlessSeedsRepeatAndWindowSeedsFollowTheClock) {
         std::uint64_t seed;
     };
     const Case cases[] = {
-        {{"--headless"}, 123456789, 1},                    // tests and traces repeat by default
+        {{"--headless"}, 123456789, 1},  // tests and traces repeat by default
         {{"--headless", "--seed", "9"}, 123456789, 9},
-        {{"--seed", "9"}, 123456789, 9},                   // a window run repeated on purpose
-        {{"--seed", "1"}, 123456789, 1},                   // even the default value, when asked for
-        {{}, 123456789, 123456790},                        // a window run without --seed: the clock
-        {{}, 2147483647, 1},                               // kept within 1..2147483647
+        {{"--seed", "9"}, 123456789, 9},  // a window run repeated on purpose
+        {{"--seed", "1"}, 123456789, 1},  // even the default value, when asked for
+        {{}, 123456789, 123456790},       // a window run without --seed: the clock
+        {{}, 2147483647, 1},              // kept within 1..2147483647
         {{}, 0, 1},
     };
     for (const Case& c : cases) {

@@ -42,10 +42,14 @@ struct BadLevel {
 TEST(LevelCheckerTest, EachBadLevelGetsOneLineNamingTheFileThePathAndWhatWasExpected) {
     const BadLevel cases[] = {
         {"not JSON", "{\"track\": [", "lv.json: not valid JSON (..."},
-        {"number beyond double range", Level(R"("runOut": 1e400)"), "lv.json: not valid JSON ([json.exception.out_of_range.406]..."},
-        {"required field missing in a segment", Level("", R"([{"flat": {}}])"), "lv.json: $.track[0].flat: expected a \"length\""},
-        {"required field missing in a boost", Level(R"("boosts": [{"x": 10}])"), "lv.json: $.boosts[0]: expected a \"force\""},
-        {"required field missing in a diamond", Level(R"("diamonds": [{"z": 1}])"), "lv.json: $.diamonds[0]: expected a \"x\""},
+        {"number beyond double range", Level(R"("runOut": 1e400)"),
+         "lv.json: not valid JSON ([json.exception.out_of_range.406]..."},
+        {"required field missing in a segment", Level("", R"([{"flat": {}}])"),
+         "lv.json: $.track[0].flat: expected a \"length\""},
+        {"required field missing in a boost", Level(R"("boosts": [{"x": 10}])"),
+         "lv.json: $.boosts[0]: expected a \"force\""},
+        {"required field missing in a diamond", Level(R"("diamonds": [{"z": 1}])"),
+         "lv.json: $.diamonds[0]: expected a \"x\""},
         {"no goal", R"({"track": [{"flat": {"length": 50}}]})", "lv.json: $: expected a \"goal\""},
         {"beyond float range", Level("", R"([{"slope": {"length": 1e39, "drop": 1}}])"),
          "lv.json: $.track[0].slope.length: expected a number in 0..2000, got 1e+39"},
@@ -57,20 +61,25 @@ TEST(LevelCheckerTest, EachBadLevelGetsOneLineNamingTheFileThePathAndWhatWasExpe
          "lv.json: $.track[10]: expected a track within 5000 of its start's height"},
         {"too many segments", Level("", Repeat(R"({"flat": {"length": 1}})", 201)),
          "lv.json: $.track: expected at most 200 items, got 201"},
-        {"set pieces past the segment bound", Level("", Repeat(R"({"rollers": {"length": 120, "count": 40, "height": 1}})", 7)),
+        {"set pieces past the segment bound",
+         Level("", Repeat(R"({"rollers": {"length": 120, "count": 40, "height": 1}})", 7)),
          "lv.json: $.track[6]: expected a track of at most 1000 segments, set pieces counted by their parts"},
-        {"arc with a tiny spacing", Level(R"("diamonds": [{"arc": {"from": [10, 0], "to": [90, 0], "height": 2, "spacing": 1e-30}}])"),
+        {"arc with a tiny spacing",
+         Level(R"("diamonds": [{"arc": {"from": [10, 0], "to": [90, 0], "height": 2, "spacing": 1e-30}}])"),
          "lv.json: $.diamonds[0].arc.spacing: expected at most 200 diamonds in an arc"},
         {"kicker too high", Level("", R"([{"kicker": {"length": 10, "rise": 31}}, {"flat": {"length": 100}}])"),
          "lv.json: $.track[0].kicker.rise: expected a number in 0..30, got 31"},
-        {"integer that would wrap", Level(R"("bots": 4294967301)"), "lv.json: $.bots: expected a whole number in 0..5, got 4294967301"},
+        {"integer that would wrap", Level(R"("bots": 4294967301)"),
+         "lv.json: $.bots: expected a whole number in 0..5, got 4294967301"},
         {"bricks past int range", Level(R"("bricks": 9223372036854775808)"),
          "lv.json: $.bricks: expected a whole number in 0..200, got 9223372036854775808"},
         {"negative bricks", Level(R"("bricks": -1)"), "lv.json: $.bricks: expected a whole number in 0..200, got -1"},
         {"bots as a fraction", Level(R"("bots": 5.0)"), "lv.json: $.bots: expected a whole number in 0..5"},
-        {"diamond line with a tiny spacing", Level(R"("diamonds": [{"line": {"from": [10, 0], "to": [90, 0], "spacing": 1e-30}}])"),
+        {"diamond line with a tiny spacing",
+         Level(R"("diamonds": [{"line": {"from": [10, 0], "to": [90, 0], "spacing": 1e-30}}])"),
          "lv.json: $.diamonds[0]: expected at most 2000 diamonds in all, lines included"},
-        {"diamond line with a modest spacing", Level(R"("diamonds": [{"line": {"from": [10, 0], "to": [90, 0], "spacing": 0.01}}])"),
+        {"diamond line with a modest spacing",
+         Level(R"("diamonds": [{"line": {"from": [10, 0], "to": [90, 0], "spacing": 0.01}}])"),
          "lv.json: $.diamonds[0]: expected at most 2000 diamonds in all, lines included"},
         {"lines that together pass the bound",
          Level(R"("diamonds": )" + Repeat(R"({"line": {"from": [0, 0], "to": [99, 0], "spacing": 0.1}})", 3)),
@@ -87,9 +96,12 @@ TEST(LevelCheckerTest, EachBadLevelGetsOneLineNamingTheFileThePathAndWhatWasExpe
          "lv.json: $.scenery[0].z: expected a number in -200..200, got 1e+30"},
         {"zone beyond float range", Level(R"("freeFallZones": [{"from": 10, "to": 1e39}])"),
          "lv.json: $.freeFallZones[0].to: expected a number in -11100..11100, got 1e+39"},
-        {"long name", Level(R"("name": ")" + std::string(101, 'a') + "\""), "lv.json: $.name: expected at most 100 characters"},
-        {"time limit of days", Level(R"("timeLimit": 1e6)"), "lv.json: $.timeLimit: expected a number in 0..3600, got 1000000.0"},
-        {"unknown key, cut short", Level("\"" + std::string(300, 'k') + "\": 1"), std::string("lv.json: $.").append(40, 'k').append("...: ...")},
+        {"long name", Level(R"("name": ")" + std::string(101, 'a') + "\""),
+         "lv.json: $.name: expected at most 100 characters"},
+        {"time limit of days", Level(R"("timeLimit": 1e6)"),
+         "lv.json: $.timeLimit: expected a number in 0..3600, got 1000000.0"},
+        {"unknown key, cut short", Level("\"" + std::string(300, 'k') + "\": 1"),
+         std::string("lv.json: $.").append(40, 'k').append("...: ...")},
     };
     for (const BadLevel& c : cases) {
         const std::string got = Refusal(c.text);
@@ -119,7 +131,8 @@ TEST_F(LevelAtTheBoundsTest, BuildsAndRuns) {
     std::string track = "[";
     for (size_t i = 0; i < level_limits::MaxTrackEntries; ++i) {
         const char* seg[] = {R"({"slope": {"length": 48, "drop": 25}})", R"({"kicker": {"length": 48, "rise": 30}})",
-                             R"({"gap": {"length": 48, "drop": -25, "cloud": true}})", R"({"gap": {"length": 48, "hole": [-30, 29.9]}})"};
+                             R"({"gap": {"length": 48, "drop": -25, "cloud": true}})",
+                             R"({"gap": {"length": 48, "hole": [-30, 29.9]}})"};
         // Five set pieces of 160 parts each bring the plain segments close to their bound.
         const char* rollers = R"({"rollers": {"length": 120, "count": 40, "height": 5}})";
         track += std::string(i ? ", " : "") + (i == 0 ? R"({"flat": {"length": 50}})" : i <= 5 ? rollers : seg[i % 4]);
@@ -128,11 +141,15 @@ TEST_F(LevelAtTheBoundsTest, BuildsAndRuns) {
     auto list = [](const std::string& item, size_t n) { return Repeat(item, static_cast<int>(n)); };
     const std::string text = R"({"track": )" + track + R"(, "goal": 40, "halfWidth": 30, "runOut": 1000, "bricks": 200,
         "decorativeClouds": 100, "picture": "nosuch.png",
-        "boosts": )" + list(R"({"x": 9900, "z": 30, "force": 100})", level_limits::MaxBoosts) + R"(,
+        "boosts": )" + list(R"({"x": 9900, "z": 30, "force": 100})", level_limits::MaxBoosts) +
+                             R"(,
         "diamonds": [{"line": {"from": [0, -30], "to": [9900, 30], "spacing": 5.01}}],
-        "slideZones": )" + list(R"({"from": -50, "to": 11000})", level_limits::MaxZones) + R"(,
-        "freeFallZones": )" + list(R"({"from": -50, "to": 11000})", level_limits::MaxZones) + R"(,
-        "scenery": )" + list(R"({"kind": "arch", "x": 11000, "z": 200, "scale": 20})", level_limits::MaxScenery) + "}";
+        "slideZones": )" + list(R"({"from": -50, "to": 11000})", level_limits::MaxZones) +
+                             R"(,
+        "freeFallZones": )" + list(R"({"from": -50, "to": 11000})", level_limits::MaxZones) +
+                             R"(,
+        "scenery": )" + list(R"({"kind": "arch", "x": 11000, "z": 200, "scale": 20})", level_limits::MaxScenery) +
+                             "}";
     GameAssets::Get().levels = {ParseLevel(text, "bounds.json")};
     EXPECT_GT(GameAssets::Get().levels[0].track.size(), 990u);
     Engine::Get().SetSceneList(GameScenes());
@@ -149,8 +166,10 @@ TEST(CampaignCheckTest, MissingOrBrokenPictureIsFoundAtStartWithTheLevelFile) {
     std::ofstream(root / "pictures" / "broken.png") << "not a picture";
     std::ofstream(root / "levels" / "campaign.json") << R"({"levels": ["a.json"]})";
     const std::pair<std::string, std::string> cases[] = {
-        {"nosuch.png", R"(: $.picture: expected a picture in assets/pictures/ (a PNG that exists and can be read), got "nosuch.png")"},
-        {"broken.png", R"(: $.picture: expected a picture in assets/pictures/ (a PNG that exists and can be read), got "broken.png")"},
+        {"nosuch.png",
+         R"(: $.picture: expected a picture in assets/pictures/ (a PNG that exists and can be read), got "nosuch.png")"},
+        {"broken.png",
+         R"(: $.picture: expected a picture in assets/pictures/ (a PNG that exists and can be read), got "broken.png")"},
     };
     for (auto& [picture, says] : cases) {
         std::ofstream(root / "levels" / "a.json") << Level(R"("picture": ")" + picture + "\"");

@@ -38,7 +38,8 @@ protected:
     // Writes the file with a write time later than any before, as an editor's save would.
     void Save(const std::string& text) {
         std::ofstream(file) << text;
-        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++saves));
+        std::filesystem::last_write_time(file,
+                                         std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++saves));
     }
     static int Count(const char* tag) { return static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()); }
     static LevelFileWatcher& Watcher() { return *GameObject::Find("LevelFileWatcher")->GetComponent<LevelFileWatcher>(); }

@@ -35,9 +35,11 @@ TEST(LevelFormat, BadSetPiecesGetOneLineNamingWhereAndWhat) {
     } cases[] = {
         {"bridge too narrow", Level(R"({"slope": {"length": 20, "drop": 2, "halfWidth": 0.5}})"),
          "$.track[1].slope.halfWidth: expected a half-width of 1.5..12"},
-        {"centre without width", Level(R"({"flat": {"length": 20, "center": 2}})"), "$.track[1].flat: expected a \"halfWidth\""},
+        {"centre without width", Level(R"({"flat": {"length": 20, "center": 2}})"),
+         "$.track[1].flat: expected a \"halfWidth\""},
         {"centre out of reach", Level(R"({"flat": {"length": 20, "halfWidth": 2, "center": 6}})"), "$.track[1].flat.center"},
-        {"slalom of no holes", Level(R"({"slalom": {"length": 60, "holes": 0}})"), "$.track[1].slalom.holes: expected 1..20"},
+        {"slalom of no holes", Level(R"({"slalom": {"length": 60, "holes": 0}})"),
+         "$.track[1].slalom.holes: expected 1..20"},
         {"slalom without solid ground", Level(R"({"slalom": {"length": 30, "holes": 3, "holeLength": 9}})"),
          "$.track[1].slalom.holeLength: expected holes that leave a quarter"},
         {"slalom side", Level(R"({"slalom": {"length": 60, "holes": 2, "first": "up"}})"), "$.track[1].slalom.first"},
@@ -46,25 +48,33 @@ TEST(LevelFormat, BadSetPiecesGetOneLineNamingWhereAndWhat) {
         {"rollers too close", Level(R"({"rollers": {"length": 10, "count": 8, "height": 1}})"), "$.track[1].rollers.count"},
         {"rollers too high", Level(R"({"rollers": {"length": 40, "count": 4, "height": 9}})"),
          "$.track[1].rollers.height: expected a hump height of 0.2..5"},
-        {"long drop without rise", Level(R"({"longDrop": {"length": 20, "drop": 10}})"), "$.track[1].longDrop: expected a \"rise\""},
+        {"long drop without rise", Level(R"({"longDrop": {"length": 20, "drop": 10}})"),
+         "$.track[1].longDrop: expected a \"rise\""},
         {"long drop too long", Level(R"({"longDrop": {"length": 90, "rise": 3, "drop": 10}})"),
          "$.track[1].longDrop.length: expected a gap length of 4..60"},
         {"cloud side", Level(R"({"gap": {"length": 10, "cloud": "middle"}})"), "$.track[1].gap.cloud: expected true, false"},
         {"cloud side and hole", Level(R"({"gap": {"length": 10, "cloud": "left", "hole": [-5, 0]}})"),
          "$.track[1].gap.cloud: expected a cloud across the gap"},
         {"unknown piece", Level(R"({"ramp": {"length": 10}})"), "$.track[1].ramp: expected one of the keys"},
-        {"piece without length", Level(R"({"rollers": {"count": 2, "height": 1}})"), "$.track[1].rollers: expected a \"length\""},
-        {"arc backwards", Level(R"({"flat": {"length": 10}})", R"("diamonds": [{"arc": {"from": [50, 0], "to": [45, 0], "height": 2, "spacing": 1}}])"),
+        {"piece without length", Level(R"({"rollers": {"count": 2, "height": 1}})"),
+         "$.track[1].rollers: expected a \"length\""},
+        {"arc backwards",
+         Level(R"({"flat": {"length": 10}})",
+               R"("diamonds": [{"arc": {"from": [50, 0], "to": [45, 0], "height": 2, "spacing": 1}}])"),
          "$.diamonds[0].arc.to: expected an end further down"},
-        {"arc off the track", Level(R"({"flat": {"length": 10}})", R"("diamonds": [{"arc": {"from": [50, 0], "to": [60, 7], "height": 2, "spacing": 5}}])"),
+        {"arc off the track",
+         Level(R"({"flat": {"length": 10}})",
+               R"("diamonds": [{"arc": {"from": [50, 0], "to": [60, 7], "height": 2, "spacing": 5}}])"),
          "$.diamonds[0].arc.to[1]: expected a z inside the track"},
         {"expected result", Level(R"({"flat": {"length": 10}})", R"("expect": {"autopilot": {"result": "first"}})"),
          "$.expect.autopilot.result: expected \"win\" or \"fail\""},
         {"place of a fail", Level(R"({"flat": {"length": 10}})", R"("expect": {"noSteer": {"result": "fail", "place": 2}})"),
          "$.expect.noSteer.place: expected no place"},
-        {"place range backwards", Level(R"({"flat": {"length": 10}})", R"("expect": {"noSteer": {"result": "win", "place": [4, 2]}})"),
+        {"place range backwards",
+         Level(R"({"flat": {"length": 10}})", R"("expect": {"noSteer": {"result": "win", "place": [4, 2]}})"),
          "$.expect.noSteer.place: expected best <= worst"},
-        {"place out of the field", Level(R"({"flat": {"length": 10}})", R"("expect": {"autopilot": {"result": "win", "place": 7}})"),
+        {"place out of the field",
+         Level(R"({"flat": {"length": 10}})", R"("expect": {"autopilot": {"result": "win", "place": 7}})"),
          "$.expect.autopilot.place: expected a place of 1..6"},
         {"unknown scenery", Level(R"({"flat": {"length": 10}})", R"("scenery": [{"kind": "house", "x": 5, "z": 9}])"),
          "$.scenery[0].kind: expected rock, arch, tree, pillar, cactus"},
@@ -76,7 +86,9 @@ TEST(LevelFormat, BadSetPiecesGetOneLineNamingWhereAndWhat) {
 }
 
 TEST(LevelFormat, SetPiecesBecomePlainSegmentsOfTheSameLengthAndDrop) {
-    const LevelData slalom = ParseLevel(Level(R"({"slalom": {"length": 60, "drop": 6, "holes": 3, "holeLength": 6, "holeWidth": 6, "first": "right"}})"), "l");
+    const LevelData slalom = ParseLevel(
+        Level(R"({"slalom": {"length": 60, "drop": 6, "holes": 3, "holeLength": 6, "holeWidth": 6, "first": "right"}})"),
+        "l");
     ASSERT_EQ(slalom.track.size(), 2 + 6u);
     float length = 0, drop = 0;
     for (size_t i = 1; i < 7; ++i) {
@@ -122,9 +134,11 @@ TEST(LevelFormat, SetPiecesBecomePlainSegmentsOfTheSameLengthAndDrop) {
 }
 
 TEST(LevelFormat, BridgesCloudSidesAndArcs) {
-    const LevelData d = ParseLevel(Level(R"({"flat": {"length": 20, "halfWidth": 2, "center": -2.5}}, {"gap": {"length": 10, "drop": 2, "cloud": "left"}})",
-                                         R"("diamonds": [{"arc": {"from": [40, 0], "to": [60, 0], "height": 3, "spacing": 10}}])"),
-                                   "l");
+    const LevelData d = ParseLevel(
+        Level(
+            R"({"flat": {"length": 20, "halfWidth": 2, "center": -2.5}}, {"gap": {"length": 10, "drop": 2, "cloud": "left"}})",
+            R"("diamonds": [{"arc": {"from": [40, 0], "to": [60, 0], "height": 3, "spacing": 10}}])"),
+        "l");
     EXPECT_EQ(d.WidthAt(50), (std::pair{2.0f, -2.5f}));
     EXPECT_EQ(d.WidthAt(10), (std::pair{5.5f, 0.0f})) << "the rest keeps the level's width";
     const auto& gap = d.track[2];
@@ -139,9 +153,10 @@ TEST(LevelFormat, BridgesCloudSidesAndArcs) {
 }
 
 TEST(LevelFormat, ExpectedOutcomesMatchResultAndPlaceRange) {
-    const LevelData d = ParseLevel(Level(R"({"flat": {"length": 10}})",
-                                         R"("expect": {"autopilot": {"result": "win", "place": 1}, "noSteer": {"result": "win", "place": [2, 6]}})"),
-                                   "l");
+    const LevelData d = ParseLevel(
+        Level(R"({"flat": {"length": 10}})",
+              R"("expect": {"autopilot": {"result": "win", "place": 1}, "noSteer": {"result": "win", "place": [2, 6]}})"),
+        "l");
     ASSERT_TRUE(d.expectAutopilot && d.expectNoSteer);
     const struct {
         const LevelData::Outcome& want;
@@ -149,10 +164,10 @@ TEST(LevelFormat, ExpectedOutcomesMatchResultAndPlaceRange) {
         std::optional<int> place;
         bool matches;
     } cases[] = {
-        {*d.expectAutopilot, "win", 1, true},   {*d.expectAutopilot, "win", 2, false},
+        {*d.expectAutopilot, "win", 1, true},    {*d.expectAutopilot, "win", 2, false},
         {*d.expectAutopilot, "fail", {}, false}, {*d.expectAutopilot, "win", {}, false},
-        {*d.expectNoSteer, "win", 2, true},     {*d.expectNoSteer, "win", 6, true},
-        {*d.expectNoSteer, "win", 1, false},    {*d.expectNoSteer, "timeout", {}, false},
+        {*d.expectNoSteer, "win", 2, true},      {*d.expectNoSteer, "win", 6, true},
+        {*d.expectNoSteer, "win", 1, false},     {*d.expectNoSteer, "timeout", {}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.want.Matches(c.result, c.place), c.matches) << c.want.Describe() << " vs " << c.result;
@@ -166,8 +181,9 @@ TEST(Campaign, EveryLevelFileOnceAndNoTwoTracksAlike) {
         EXPECT_TRUE(files.insert(std::filesystem::path(d.file).filename().string()).second) << d.file << " is listed twice";
         std::string shape;
         for (const auto& s : d.track)
-            shape += std::to_string(static_cast<int>(s.kind)) + ":" + std::to_string(s.length) + "/" + std::to_string(s.drop) + "/" +
-                     std::to_string(s.rise) + (s.hole ? "h" : "") + (s.cloud ? "c" : "") + ";";
+            shape += std::to_string(static_cast<int>(s.kind)) + ":" + std::to_string(s.length) + "/" +
+                     std::to_string(s.drop) + "/" + std::to_string(s.rise) + (s.hole ? "h" : "") + (s.cloud ? "c" : "") +
+                     ";";
         EXPECT_TRUE(tracks.insert(shape).second) << d.file << " repeats another level's track";
         EXPECT_TRUE(d.expectAutopilot) << d.file << " says what the autopilot should do";
     }

@@ -32,21 +32,21 @@ TEST_P(WinRewardTest, SinglePrecisionTiesToEven) {
     EXPECT_FLOAT_EQ(r.score, c.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WinRewardTest,
-    ::testing::Values(RewardCase{5, 1, 1, 2, 1.5f},     // 1.5 -> 2
-                      RewardCase{5, 3, 1, 4, 4.5f},     // 4.5 -> 4
-                      RewardCase{5, 5, 1, 8, 7.5f},     // 7.5 -> 8
-                      RewardCase{1, 5, 3, 16, 16.5f},   // 1.1f * 15 is exactly 16.5 in single precision
-                      RewardCase{0, 0, 4, 0, 1.0f},     // nothing gained: bonus 0, score held at 1
-                      RewardCase{3, 7, 0, 0, 1.0f},     // no brick reported yet
-                      RewardCase{10, 4, 2, 16, 16.0f},  // factor 2
-                      RewardCase{0, -5, 2, -10, 1.0f}),  // a purchase mid-level can make the score negative
-    [](const auto& info) {
-        const RewardCase& c = info.param;
-        return "coins" + std::to_string(c.coins) + "_diamonds" + (c.diamonds < 0 ? "minus" : "") +
-               std::to_string(std::abs(c.diamonds)) + "_mult" + std::to_string(c.multiplier);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, WinRewardTest,
+                         ::testing::Values(RewardCase{5, 1, 1, 2, 1.5f},     // 1.5 -> 2
+                                           RewardCase{5, 3, 1, 4, 4.5f},     // 4.5 -> 4
+                                           RewardCase{5, 5, 1, 8, 7.5f},     // 7.5 -> 8
+                                           RewardCase{1, 5, 3, 16, 16.5f},   // 1.1f * 15 is exactly 16.5 in single precision
+                                           RewardCase{0, 0, 4, 0, 1.0f},     // nothing gained: bonus 0, score held at 1
+                                           RewardCase{3, 7, 0, 0, 1.0f},     // no brick reported yet
+                                           RewardCase{10, 4, 2, 16, 16.0f},  // factor 2
+                                           RewardCase{0, -5, 2, -10,
+                                                      1.0f}),  // a purchase mid-level can make the score negative
+                         [](const auto& info) {
+                             const RewardCase& c = info.param;
+                             return "coins" + std::to_string(c.coins) + "_diamonds" + (c.diamonds < 0 ? "minus" : "") +
+                                    std::to_string(std::abs(c.diamonds)) + "_mult" + std::to_string(c.multiplier);
+                         });
 
 using LevelsTest = EngineTest;
 
@@ -93,9 +93,9 @@ TEST(LevelsManagerParentTest, EveryOperationOfTheBaseThrows) {
 }
 
 TEST(FormatsTest, LevelNumbersOnScreenAndForAnalytics) {
-    const std::tuple<int, const char*, const char*> cases[] = {
-        {1, "01", "001"}, {7, "07", "007"}, {9, "09", "009"}, {42, "42", "042"}, {99, "99", "099"},
-        {120, "120", "120"}, {1234, "1234", "1234"}};
+    const std::tuple<int, const char*, const char*> cases[] = {{1, "01", "001"},      {7, "07", "007"},  {9, "09", "009"},
+                                                               {42, "42", "042"},     {99, "99", "099"}, {120, "120", "120"},
+                                                               {1234, "1234", "1234"}};
     for (auto [n, screen, analytics] : cases) {
         EXPECT_EQ(UIManager::LevelText(n), screen);
         EXPECT_EQ(VantorManager::LevelText(n), analytics);

@@ -58,8 +58,7 @@ TEST_F(DeveloperPanelTest, OneLevelButtonPerLevelSceneInOrderAfterTheHolder) {
         GameObject& copy = list.GetChild(first + i).gameObject();
         GameObject& button = copy.transform().GetChild(0).gameObject();
         EXPECT_EQ(button.name, "LoadLevel_" + std::to_string(i));
-        EXPECT_EQ(button.transform().GetChild(0).gameObject().GetComponent<Text>()->text,
-                  "LOAD LEVEL " + std::to_string(i));
+        EXPECT_EQ(button.transform().GetChild(0).gameObject().GetComponent<Text>()->text, "LOAD LEVEL " + std::to_string(i));
     }
     auto* debug = GameObject::Find("DebugManager")->GetComponent<DebugManager>();
     debug->ShowHideDebugPanel();

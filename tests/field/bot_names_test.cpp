@@ -17,9 +17,8 @@ const std::string kTypographicApostrophe = "\xE2\x80\x99";  // U+2019
 
 // Length in characters: UTF-8 continuation bytes do not start a character.
 std::size_t CharacterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool IsAllowedAscii(char c) {
@@ -29,9 +28,7 @@ bool IsAllowedAscii(char c) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::size_t IndexOf(const std::string& entry) {
-    return static_cast<std::size_t>(&entry - BotNames::Names().data());
-}
+std::size_t IndexOf(const std::string& entry) { return static_cast<std::size_t>(&entry - BotNames::Names().data()); }
 }  // namespace
 
 TEST(BotNamesTest, EveryEntryIsATrimmedNicknameOfTwoToTwentyTwoCharacters) {
@@ -75,8 +72,7 @@ TEST(BotNamesTest, CharactersAreLettersDigitsSpacesAFewMarksAndOneTypographicApo
 
 TEST(BotNamesTest, HoldsTheHandPickedNicknames) {
     const auto& names = BotNames::Names();
-    for (const char* expected :
-         {"Hightower", "57 Pixels", "Pepper Legs", "K-9", "Kingfisher", "Black Hole Necromancer"})
+    for (const char* expected : {"Hightower", "57 Pixels", "Pepper Legs", "K-9", "Kingfisher", "Black Hole Necromancer"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 

@@ -25,11 +25,12 @@ TEST(GhostRunTest, AFirstPlaceBeatsEveryOtherPlaceAndThenTheShorterTimeWins) {
         GhostRun a, b;
         bool better;
     } cases[] = {
-        {Finish(1, 40), Finish(1, 41), true},   {Finish(1, 41), Finish(1, 40), false}, {Finish(1, 40), Finish(1, 40), false},
-        {Finish(1, 60), Finish(2, 30), true},   {Finish(2, 30), Finish(1, 60), false}, {Finish(3, 50), Finish(4, 30), true},
+        {Finish(1, 40), Finish(1, 41), true}, {Finish(1, 41), Finish(1, 40), false}, {Finish(1, 40), Finish(1, 40), false},
+        {Finish(1, 60), Finish(2, 30), true}, {Finish(2, 30), Finish(1, 60), false}, {Finish(3, 50), Finish(4, 30), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.a.BetterThan(c.b), c.better) << c.a.place << "/" << c.a.seconds << " vs " << c.b.place << "/" << c.b.seconds;
+        EXPECT_EQ(c.a.BetterThan(c.b), c.better)
+            << c.a.place << "/" << c.a.seconds << " vs " << c.b.place << "/" << c.b.seconds;
 }
 
 TEST(GhostRunTest, IsBetweenSamplesAndStaysAtTheEndOnceOver) {
@@ -55,17 +56,72 @@ TEST(GhostRunTest, RefusesDamagedForeignOrCutOffFiles) {
     const std::pair<const char*, std::function<std::string()>> cases[] = {
         {"cut off", [&] { return good.substr(0, good.size() / 2); }},
         {"not JSON", [] { return std::string("\x89PNG"); }},
-        {"level: expected 3", [&] { auto j = json::parse(good); j["level"] = 4; return j.dump(); }},
-        {"format", [&] { auto j = json::parse(good); j["format"] = "other"; return j.dump(); }},
-        {"place", [&] { auto j = json::parse(good); j["place"] = 0; return j.dump(); }},
-        {"seconds", [&] { auto j = json::parse(good); j["seconds"] = -1; return j.dump(); }},
-        {"path", [&] { auto j = json::parse(good); j["path"] = json::array({{0, 0, 0}}); return j.dump(); }},
-        {"path[1]", [&] { auto j = json::parse(good); j["path"][1] = {0, "x", 0}; return j.dump(); }},
-        {"samples_per_second", [&] { auto j = json::parse(good); j["samples_per_second"] = 60; return j.dump(); }},
-        {"format", [&] { auto j = json::parse(good); j["format"] = 7; return j.dump(); }},
-        {"version", [&] { auto j = json::parse(good); j["version"] = "1"; return j.dump(); }},
-        {"samples_per_second", [&] { auto j = json::parse(good); j["samples_per_second"] = "25"; return j.dump(); }},
-        {"place", [&] { auto j = json::parse(good); j["place"] = 4294967297ll; return j.dump(); }},
+        {"level: expected 3",
+         [&] {
+             auto j = json::parse(good);
+             j["level"] = 4;
+             return j.dump();
+         }},
+        {"format",
+         [&] {
+             auto j = json::parse(good);
+             j["format"] = "other";
+             return j.dump();
+         }},
+        {"place",
+         [&] {
+             auto j = json::parse(good);
+             j["place"] = 0;
+             return j.dump();
+         }},
+        {"seconds",
+         [&] {
+             auto j = json::parse(good);
+             j["seconds"] = -1;
+             return j.dump();
+         }},
+        {"path",
+         [&] {
+             auto j = json::parse(good);
+             j["path"] = json::array({{0, 0, 0}});
+             return j.dump();
+         }},
+        {"path[1]",
+         [&] {
+             auto j = json::parse(good);
+             j["path"][1] = {0, "x", 0};
+             return j.dump();
+         }},
+        {"samples_per_second",
+         [&] {
+             auto j = json::parse(good);
+             j["samples_per_second"] = 60;
+             return j.dump();
+         }},
+        {"format",
+         [&] {
+             auto j = json::parse(good);
+             j["format"] = 7;
+             return j.dump();
+         }},
+        {"version",
+         [&] {
+             auto j = json::parse(good);
+             j["version"] = "1";
+             return j.dump();
+         }},
+        {"samples_per_second",
+         [&] {
+             auto j = json::parse(good);
+             j["samples_per_second"] = "25";
+             return j.dump();
+         }},
+        {"place",
+         [&] {
+             auto j = json::parse(good);
+             j["place"] = 4294967297ll;
+             return j.dump();
+         }},
     };
     for (auto& [says, make] : cases) {
         try {

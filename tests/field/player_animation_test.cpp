@@ -34,11 +34,10 @@ TEST_P(RiderCycleTest, TheCycleAndItsSpeedFollowTheForwardSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RiderCycleTest,
-                         ::testing::Values(CycleCase{2, "Run", 0.5f}, CycleCase{-3, "Walk", 0.1f},
-                                           CycleCase{30, "Run", 2}, CycleCase{0.3f, "Walk", 0.1f},
-                                           CycleCase{1.5f, "Walk", 0.3f}, CycleCase{1.99f, "Walk", 0.398f},
-                                           CycleCase{4, "Run", 0.5f}, CycleCase{12, "Run", 1.2f},
-                                           CycleCase{20, "Run", 2}),
+                         ::testing::Values(CycleCase{2, "Run", 0.5f}, CycleCase{-3, "Walk", 0.1f}, CycleCase{30, "Run", 2},
+                                           CycleCase{0.3f, "Walk", 0.1f}, CycleCase{1.5f, "Walk", 0.3f},
+                                           CycleCase{1.99f, "Walk", 0.398f}, CycleCase{4, "Run", 0.5f},
+                                           CycleCase{12, "Run", 1.2f}, CycleCase{20, "Run", 2}),
                          [](const auto& info) {
                              const int cents = static_cast<int>(info.param.vx * 100);
                              return std::string(cents < 0 ? "vxMinus" : "vx") + std::to_string(std::abs(cents)) + "cents";

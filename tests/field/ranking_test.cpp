@@ -69,8 +69,11 @@ TEST_F(RankingTest, FirstOfSixStartsTheWallAndPushesByTheSavedValue) {
                                                "5. " + Nickname("Green"),
                                                "6. " + Nickname("Yellow")};
     EXPECT_EQ(Rows(), expected);
-    const std::pair<const char*, const char*> tags[] = {{"Orange", "2nd"}, {"Red", "3rd"}, {"Purple", "4th"},
-                                                        {"Green", "5th"},  {"Yellow", "6th"}};
+    const std::pair<const char*, const char*> tags[] = {{"Orange", "2nd"},
+                                                        {"Red", "3rd"},
+                                                        {"Purple", "4th"},
+                                                        {"Green", "5th"},
+                                                        {"Yellow", "6th"}};
     for (auto [c, t] : tags) {
         EXPECT_EQ(TagOf(c), t) << c;
         BotPopup& tag = *Racer(c).NamePopup->GetComponent<BotPopup>();
@@ -153,8 +156,8 @@ TEST_F(RankingTest, TheMapHoldsEveryWheelByItsX) {
 }
 
 TEST(PopupTest, OrdinalSuffixes) {
-    const std::pair<int, const char*> cases[] = {{1, "st"}, {2, "nd"}, {3, "rd"},  {4, "th"},  {5, "th"},
-                                                 {6, "th"}, {0, "th"}, {11, "th"}, {12, "th"}, {13, "th"},
+    const std::pair<int, const char*> cases[] = {{1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {5, "th"},
+                                                 {6, "th"},  {0, "th"},  {11, "th"}, {12, "th"}, {13, "th"},
                                                  {21, "th"}, {22, "th"}, {101, "th"}};
     for (auto [n, suffix] : cases) EXPECT_EQ(Popup::GetSuffix(n), suffix) << n;
 }

@@ -64,8 +64,7 @@ std::string LayerName(const std::string& folder) {
 std::string LibraryOf(const std::string& header) {
     if (header.rfind("SDL", 0) == 0) return "SDL";
     if (header.rfind("epoxy/", 0) == 0 || header.rfind("GL/", 0) == 0) return "OpenGL";
-    if (header.rfind("bt", 0) == 0 || header.rfind("Bullet", 0) == 0 || header.rfind("LinearMath/", 0) == 0)
-        return "Bullet";
+    if (header.rfind("bt", 0) == 0 || header.rfind("Bullet", 0) == 0 || header.rfind("LinearMath/", 0) == 0) return "Bullet";
     if (header.rfind("sqlite3", 0) == 0) return "SQLite";
     return "";
 }
@@ -85,8 +84,10 @@ std::vector<std::string> Violations(const std::string& path, const std::string& 
     const Layer* layer = LayerOf(layerName);
     if (!layer) {
         // A main file straight under app/ belongs to the app layer too.
-        if (path.rfind("app/", 0) == 0) layer = LayerOf("app");
-        else return {"src/" + path + ": folder is in no layer; add it to the layering test and CMakeLists.txt"};
+        if (path.rfind("app/", 0) == 0)
+            layer = LayerOf("app");
+        else
+            return {"src/" + path + ": folder is in no layer; add it to the layering test and CMakeLists.txt"};
     }
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::istringstream in(text);
@@ -123,7 +124,8 @@ TEST(Layering, RulesCatchForbiddenIncludes) {
         {"platform/render/mesh.cpp", "#include \"core/game_manager.h\"\n", 1},
         {"platform/engine/engine.cpp", "#include \"platform/physics/physics.h\"\n", 1},
         {"platform/physics/world.cpp", "#include <btBulletDynamicsCommon.h>\n#include <SDL.h>\n", 1},
-        {"racer/player.cpp", "#include \"racer/player.h\"\n#include \"platform/physics/rigid_body.h\"\n#include <vector>\n", 0},
+        {"racer/player.cpp", "#include \"racer/player.h\"\n#include \"platform/physics/rigid_body.h\"\n#include <vector>\n",
+         0},
         {"racer/player.cpp", "#  include <SDL.h>\n#include <epoxy/gl.h>\n#include <sqlite3.h>\n", 3},
         {"content/level.cpp", "#include \"platform/render/gl_shader.h\"\n", 1},
         {"content/level.cpp", "#include \"app/lib/cli.h\"\n#include \"platform/app/app_window.h\"\n", 2},

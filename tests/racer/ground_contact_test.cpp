@@ -178,8 +178,8 @@ protected:
 TEST_F(HeightKeeperTest, WindBlowsOnlyMoreThanTenUnitsAboveTheGround) {
     BootRace();
     StartRace();
-    const std::pair<float, bool> heights[] = {{14, true}, {10.05f, true}, {9.95f, false}, {12, true},
-                                              {3, false}, {30, true}};
+    const std::pair<float, bool> heights[] = {{14, true}, {10.05f, true}, {9.95f, false},
+                                              {12, true}, {3, false},     {30, true}};
     for (auto [h, wind] : heights) {
         KeepAt({20, h, 0});
         EXPECT_EQ(Wind(), wind) << "at " << h;

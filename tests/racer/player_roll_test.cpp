@@ -262,8 +262,8 @@ TEST_P(JumpTest, RisingPlayerJumpsByItsVerticalSpeedUpToFiveTimesTheForce) {
 
 // Jump force 1.2, so the lift is capped at 6.
 INSTANTIATE_TEST_SUITE_P(Cases, JumpTest,
-                         ::testing::ValuesIn(std::vector<JumpImpulseCase>{{-3, 0}, {0, 0}, {0.5f, 0.6f}, {2.5f, 3},
-                                                                   {5, 6}, {5.5f, 6}, {40, 6}}),
+                         ::testing::ValuesIn(std::vector<JumpImpulseCase>{
+                             {-3, 0}, {0, 0}, {0.5f, 0.6f}, {2.5f, 3}, {5, 6}, {5.5f, 6}, {40, 6}}),
                          [](const auto& info) {
                              const int tenths = static_cast<int>(std::lround(info.param.vy * 10));
                              return std::string(tenths < 0 ? "vyMinus" : "vy") + std::to_string(std::abs(tenths)) + "tenths";
@@ -276,8 +276,7 @@ TEST_F(PlayerRollTest, APushSendsTheWheelAwayFromThePusher) {
         {{29, 0.6f, 0}, {1.0f / 30, 1.0f / 15, 1.0f / 15}},    // from behind and the right
         {{31, 0.6f, 2}, {-1.0f / 30, 1.0f / 15, -1.0f / 15}},  // from ahead and the left
         {{30, 0.6f, 1}, {-1.0f / 30, 1.0f / 15, -1.0f / 15}},  // level on both: towards -x and -z
-        {{29, 0.6f, 1}, {1.0f / 30, 1.0f / 15, -1.0f / 15}},
-        {{30, 0.6f, -3}, {-1.0f / 30, 1.0f / 15, 1.0f / 15}},
+        {{29, 0.6f, 1}, {1.0f / 30, 1.0f / 15, -1.0f / 15}},  {{30, 0.6f, -3}, {-1.0f / 30, 1.0f / 15, 1.0f / 15}},
     };
     for (auto [pusher, dv] : cases) {
         Place("Red", w);

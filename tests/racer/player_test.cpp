@@ -89,17 +89,16 @@ TEST_P(FailCheckTest, FarAndSlowFailsOnce) {
     EXPECT_EQ(haptics->Calls().size(), 1u) << "one buzz for the fail";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailCheckTest,
-    ::testing::Values(FailCase{"AtTenNeverFails", 10, {0, 0, 0}, false},
-                      FailCase{"SquaredSpeedHalfFails", 10.5f, {0.5f, 0.5f, 0}, true},
-                      FailCase{"StoppedFails", 30, {0, 0, 0}, true},
-                      FailCase{"FastButSlowAlongXFails", 10.5f, {1.99f, -6, 0}, true},
-                      FailCase{"BackwardsFails", 12, {-3, 0, 0}, true},
-                      FailCase{"TwoAlongXIsEnough", 10.5f, {2, 0, 0}, false},
-                      FailCase{"FastIsFine", 50, {15, -2, 0}, false},
-                      FailCase{"SlowNearTheStartIsFine", 9.99f, {0, 0, 0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FailCheckTest,
+                         ::testing::Values(FailCase{"AtTenNeverFails", 10, {0, 0, 0}, false},
+                                           FailCase{"SquaredSpeedHalfFails", 10.5f, {0.5f, 0.5f, 0}, true},
+                                           FailCase{"StoppedFails", 30, {0, 0, 0}, true},
+                                           FailCase{"FastButSlowAlongXFails", 10.5f, {1.99f, -6, 0}, true},
+                                           FailCase{"BackwardsFails", 12, {-3, 0, 0}, true},
+                                           FailCase{"TwoAlongXIsEnough", 10.5f, {2, 0, 0}, false},
+                                           FailCase{"FastIsFine", 50, {15, -2, 0}, false},
+                                           FailCase{"SlowNearTheStartIsFine", 9.99f, {0, 0, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerStateTest, OnlyThePlayerFailsAndOnlyInPlay) {
     bots = {{"Red", {-1.3f, racer_settings::WheelRadius, -1.7f}}};

@@ -59,15 +59,12 @@ TEST_F(SteeringTest, ATurnOntoTheEdgeOrBeyondLeavesTheTargetWhereItWas) {
     Frames(1, 0.0625f);
     PlayerRoad& road = Road();
     const std::pair<float, float> turns[] = {
-        {-17, 4.25f},   // in the lane
-        {-1, 4.25f},    // onto the edge: refused
-        {-0.5f, 4.375f},
-        {-40, 4.375f},  // far beyond
-        {35, -4.375f},  // across to the other side
-        {0.5f, -4.375f},  // onto the other edge
-        {0.25f, -4.4375f},
-        {-17.75f, 0},
-        {18, 0},  // from the centre onto an edge
+        {-17, 4.25f},                               // in the lane
+        {-1, 4.25f},                                // onto the edge: refused
+        {-0.5f, 4.375f},   {-40, 4.375f},           // far beyond
+        {35, -4.375f},                              // across to the other side
+        {0.5f, -4.375f},                            // onto the other edge
+        {0.25f, -4.4375f}, {-17.75f, 0},  {18, 0},  // from the centre onto an edge
         {-18, 0},
     };
     for (auto [force, target] : turns) {
@@ -100,12 +97,9 @@ TEST_P(EdgeTest, AWheelPushedOutOfTheLaneIsBackOnTheEdgeAfterTheNextFrame) {
     EXPECT_EQ(Wheel(c.colour).transform().Position().z, c.z > 0 ? Limit : -Limit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EdgeTest,
-                         ::testing::Values(EdgeCase{"Blue", 6}, EdgeCase{"Blue", -7}, EdgeCase{"Red", 5},
-                                           EdgeCase{"Red", -9}),
-                         [](const auto& info) {
-                             return std::string(info.param.colour) + (info.param.z > 0 ? "Left" : "Right");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EdgeTest, ::testing::Values(EdgeCase{"Blue", 6}, EdgeCase{"Blue", -7}, EdgeCase{"Red", 5}, EdgeCase{"Red", -9}),
+    [](const auto& info) { return std::string(info.param.colour) + (info.param.z > 0 ? "Left" : "Right"); });
 
 TEST_F(SteeringTest, ThePlayersWheelCoversATenthOfTheWayToItsTargetEachStep) {
     BootRace();

@@ -90,8 +90,9 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         _gravity = Physics::gravity;
-        Engine::Get().SetSceneList({{"Main", [] { GameObject::Create("Main").AddComponent<ManagersSpawner>().Managers = ManagersPrefab(); }},
-                                    {"Race", [this] { BuildRace(); }}});
+        Engine::Get().SetSceneList(
+            {{"Main", [] { GameObject::Create("Main").AddComponent<ManagersSpawner>().Managers = ManagersPrefab(); }},
+             {"Race", [this] { BuildRace(); }}});
     }
     void TearDown() override {
         Physics::gravity = _gravity;
@@ -170,7 +171,8 @@ private:
         BuildRacer({"Blue", Color(0.2f, 0.4f, 1, 1), true, playerStart, Prefab{}}, &level.transform());
         GameObject& field = GameObject::Create("Bots", &level.transform());
         field.AddComponent<BotsManager>().Tutorial = tutorial;
-        for (const BotAt& b : bots) BuildRacer({b.colour, Color(1, 0.3f, 0.2f, 1), false, b.start, Prefab{}}, &field.transform());
+        for (const BotAt& b : bots)
+            BuildRacer({b.colour, Color(1, 0.3f, 0.2f, 1), false, b.start, Prefab{}}, &field.transform());
 
         GameObject& wall = GameObject::Create("BricksEnding", &level.transform());
         wall.transform().SetPosition(wallAt);

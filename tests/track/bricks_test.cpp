@@ -23,8 +23,8 @@ std::vector<GameObject*> Bricks() {
 
 TEST(BrickColumnsTest, StepIsTwiceTheWidthPerBrickRoundedHalfToEven) {
     EXPECT_EQ(Columns(10, 8), (std::vector<int>{0, 2, 5, 8, 10, 12, 15, 18}));
-    EXPECT_EQ(Columns(512, 20), (std::vector<int>{0, 51, 102, 154, 205, 256, 307, 358, 410, 461, 512, 563, 614, 666,
-                                                  717, 768, 819, 870, 922, 973}));
+    EXPECT_EQ(Columns(512, 20), (std::vector<int>{0,   51,  102, 154, 205, 256, 307, 358, 410, 461,
+                                                  512, 563, 614, 666, 717, 768, 819, 870, 922, 973}));
     EXPECT_EQ(Columns(16, 1), (std::vector<int>{0}));
     EXPECT_EQ(Columns(16, 8), (std::vector<int>{0, 4, 8, 12, 16, 20, 24, 28}));
 }

@@ -73,7 +73,8 @@ TEST_P(CameraFollowTest, EachStepClosesItsShareOfTheError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraFollowTest,
-                         ::testing::Values(FollowCase{"Ahead", {4, 0, 0}, false, 0}, FollowCase{"Down", {0, -3, 0}, false, 0},
+                         ::testing::Values(FollowCase{"Ahead", {4, 0, 0}, false, 0},
+                                           FollowCase{"Down", {0, -3, 0}, false, 0},
                                            FollowCase{"Sideways", {0, 0, 2}, false, 0},
                                            FollowCase{"SidewaysFollowed", {0, 0, 2}, true, 0},
                                            FollowCase{"Everywhere", {6, -2, -1.5f}, true, 0},

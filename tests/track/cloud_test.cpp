@@ -54,9 +54,8 @@ TEST_P(CloudFadeTest, AlphaRisesOverTheLastTwentyUnitsOfRange) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CloudFadeTest,
                          ::testing::Values(FadeCase{150, false, 0}, FadeCase{100, false, 0}, FadeCase{99.5f, true, 0.005f},
-                                           FadeCase{95, true, 0.05f}, FadeCase{90, true, 0.1f},
-                                           FadeCase{80, true, 0.2f}, FadeCase{12, true, 0.2f},
-                                           FadeCase{-40, true, 0.2f}),
+                                           FadeCase{95, true, 0.05f}, FadeCase{90, true, 0.1f}, FadeCase{80, true, 0.2f},
+                                           FadeCase{12, true, 0.2f}, FadeCase{-40, true, 0.2f}),
                          [](const auto& info) {
                              const int d = static_cast<int>(info.param.d * 10);
                              return std::string(d < 0 ? "dMinus" : "d") + std::to_string(std::abs(d)) + "tenths";

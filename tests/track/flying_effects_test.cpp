@@ -43,9 +43,7 @@ protected:
         return *manager->BonusContainer->transform().GetChild(0).gameObject().GetComponent<CollectibleFX>();
     }
     // The world point that the camera shows at this screen point, 10 units in front.
-    static Vector3 WorldAt(Vector2 screen) {
-        return Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 10});
-    }
+    static Vector3 WorldAt(Vector2 screen) { return Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 10}); }
     CollectibleFXManager* manager = nullptr;
     RectTransform* target = nullptr;
     std::vector<std::pair<int, int>> arrivals;

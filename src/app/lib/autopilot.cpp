@@ -64,8 +64,10 @@ void Autopilot::BeforeFrame() {
         return;
     }
     if (_cooldown > 0) return;
-    if (state == GameState::Idle && Shown(names::ScreenCTA) && !Shown(names::PlayerLoading)) TapObject(names::ScreenCTA);
-    else if (state == GameState::Win && tapsContinue && Shown(names::NextButton)) TapObject(names::NextButton);
+    if (state == GameState::Idle && Shown(names::ScreenCTA) && !Shown(names::PlayerLoading))
+        TapObject(names::ScreenCTA);
+    else if (state == GameState::Win && tapsContinue && Shown(names::NextButton))
+        TapObject(names::NextButton);
 }
 
 void Autopilot::Survey() {

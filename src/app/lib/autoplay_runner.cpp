@@ -176,8 +176,9 @@ int RunAutoplay(const Options& given) {
             // Whatever the result, the next level of the list is played next.
             PlayerPrefs::SetInt("Level", level);
             if (recorder) recorder->RunnerWrote("Level", level);
-            const char* button = current.result == "win" ? names::NextButton
-                               : current.result == "fail" ? names::TryAgainButton : names::RestartButton;
+            const char* button = current.result == "win"    ? names::NextButton
+                                 : current.result == "fail" ? names::TryAgainButton
+                                                            : names::RestartButton;
             if (in.pointerHeld) in.pointerHeld = false;
             Autopilot::PressAt(button);
             releaseTap = 1;
@@ -196,16 +197,21 @@ int RunAutoplay(const Options& given) {
     for (const LevelResult& r : results) {
         game += r.gameSeconds;
         allDecided = allDecided && r.result != "timeout";
-        levels.push_back({{"level", r.level}, {"scene", r.scene}, {"result", r.result},
-                          {"place", r.place ? json(*r.place) : json(nullptr)}, {"game_seconds", r.gameSeconds},
-                          {"wall_seconds", r.wallSeconds}, {"diamonds", r.diamonds}, {"bonus", r.bonus},
+        levels.push_back({{"level", r.level},
+                          {"scene", r.scene},
+                          {"result", r.result},
+                          {"place", r.place ? json(*r.place) : json(nullptr)},
+                          {"game_seconds", r.gameSeconds},
+                          {"wall_seconds", r.wallSeconds},
+                          {"diamonds", r.diamonds},
+                          {"bonus", r.bonus},
                           {"lead", r.lead ? json(std::round(*r.lead * 10) / 10) : json(nullptr)}});
     }
     const double speedup = wall > 0 ? game / wall : 0;
     int wins = 0;
     for (auto& r : results) wins += r.result == "win";
-    std::printf("total: %zu levels, %d won, %.1f game seconds in %.2f s (%.0fx real time)\n", results.size(), wins,
-                game, wall, speedup);
+    std::printf("total: %zu levels, %d won, %.1f game seconds in %.2f s (%.0fx real time)\n", results.size(), wins, game,
+                wall, speedup);
     bool reportLost = false;
     if (!o.report.empty()) {
         std::ofstream out(o.report);

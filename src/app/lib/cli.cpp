@@ -23,7 +23,8 @@ void CheckOutputFile(const char* flag, const std::string& path) {
     std::error_code ec;
     const fs::path p(path);
     const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    if (fs::is_directory(p, ec)) throw std::invalid_argument(std::string(flag) + ": " + path + " is a folder, expected a file");
+    if (fs::is_directory(p, ec))
+        throw std::invalid_argument(std::string(flag) + ": " + path + " is a folder, expected a file");
     if (!fs::is_directory(folder, ec))
         throw std::invalid_argument(std::string(flag) + ": expected a file in an existing folder, but " + folder.string() +
                                     " is not a folder");

@@ -60,11 +60,12 @@ SessionSetup PrepareSession(const Options& o, const std::function<void(const std
     GameAssets::Load(o.assetsDir.empty() ? DefaultAssetsDir().string() : o.assetsDir);
     const int levelCount = static_cast<int>(GameAssets::Get().levels.size());
     if (o.level && (*o.level < 1 || *o.level > levelCount))
-        throw BadStartLevel("expected a level from 1 to " + std::to_string(levelCount) + ", got " + std::to_string(*o.level));
+        throw BadStartLevel("expected a level from 1 to " + std::to_string(levelCount) + ", got " +
+                            std::to_string(*o.level));
     s.dataDir = o.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(o.dataDir);
     DataFolder::Ensure(s.dataDir);
     PlayerPrefs::Install(std::make_unique<SqlitePrefsStore>(s.dataDir));  // keeps <data>/prefs.db
-    Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));  // appends to <data>/analytics.jsonl
+    Analytics::Install(std::make_unique<JsonlAnalytics>(s.dataDir));      // appends to <data>/analytics.jsonl
     Haptics::Install(std::make_unique<NoHaptics>());
     if (beforeBoot) beforeBoot(s.dataDir);
 

@@ -13,7 +13,8 @@ struct SessionSetup {
 
 // A start level past the campaign's last level.
 struct BadStartLevel : std::runtime_error {
-    explicit BadStartLevel(const std::string& expected_) : std::runtime_error("--level: " + expected_), expected(expected_) {}
+    explicit BadStartLevel(const std::string& expected_)
+        : std::runtime_error("--level: " + expected_), expected(expected_) {}
     std::string expected;  // what was expected and what was given, without the flag
 };
 

@@ -68,9 +68,7 @@ void Collect(Run& run) {
     }
 }
 
-std::string Outcome(const Run& r) {
-    return r.result + (r.place ? " place " + std::to_string(*r.place) : "");
-}
+std::string Outcome(const Run& r) { return r.result + (r.place ? " place " + std::to_string(*r.place) : ""); }
 
 struct Counts {
     int pads = 0, diamonds = 0, gaps = 0, holes = 0, kickers = 0;
@@ -134,7 +132,9 @@ int RunLevelReport(const Options& o) {
     }
     std::filesystem::remove_all(work);
 
-    std::printf("| # | level | world | length | autopilot | time s | lead | no steering | pads | diamonds | gaps | holes | kickers |\n");
+    std::printf(
+        "| # | level | world | length | autopilot | time s | lead | no steering | pads | diamonds | gaps | holes | kickers "
+        "|\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<std::string> wrong;
     for (int level = first; level <= last; ++level) {

@@ -59,37 +59,57 @@ Options ParseOptions(int argc, char** argv) {
             if (i + 1 >= args.size()) throw std::invalid_argument(a + ": expected a value");
             return args[++i];
         };
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--record") o.record = value();
-        else if (a == "--replay") o.replay = value();
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--no-steer") o.noSteer = true;
-        else if (a == "--level-report") o.levelReport = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--record")
+            o.record = value();
+        else if (a == "--replay")
+            o.replay = value();
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--no-steer")
+            o.noSteer = true;
+        else if (a == "--level-report")
+            o.levelReport = true;
         else if (a == "--jobs") {
             o.jobs = ParseInt(a, value());
             if (o.jobs < 1 || o.jobs > 64) throw std::invalid_argument("--jobs: expected 1..64");
-        }
-        else if (a == "--dev") o.dev = true;
-        else if (a == "--editor") o.editor = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--no-pause-on-focus-loss") o.pauseOnFocusLoss = false;
-        else if (a == "--level") o.level = ParseInt(a, value());
+        } else if (a == "--dev")
+            o.dev = true;
+        else if (a == "--editor")
+            o.editor = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--no-pause-on-focus-loss")
+            o.pauseOnFocusLoss = false;
+        else if (a == "--level")
+            o.level = ParseInt(a, value());
         else if (a == "--levels") {
             const std::string& v = value();
             const auto dash = v.find('-');
-            if (dash == std::string::npos || dash == 0) throw std::invalid_argument("--levels: expected A-B, got '" + v + "'");
+            if (dash == std::string::npos || dash == 0)
+                throw std::invalid_argument("--levels: expected A-B, got '" + v + "'");
             const int from = ParseInt(a, v.substr(0, dash)), to = ParseInt(a, v.substr(dash + 1));
             if (from < 1 || to < from) throw std::invalid_argument("--levels: expected 1 <= A <= B, got '" + v + "'");
             o.levels = {from, to};
-        } else if (a == "--script") o.script = value();
-        else if (a == "--trace") o.trace = value();
-        else if (a == "--report") o.report = value();
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--at-frame") o.atFrame = ParseInt(a, value());
-        else if (a == "--data-dir") o.dataDir = value();
-        else if (a == "--assets") o.assetsDir = value();
+        } else if (a == "--script")
+            o.script = value();
+        else if (a == "--trace")
+            o.trace = value();
+        else if (a == "--report")
+            o.report = value();
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--at-frame")
+            o.atFrame = ParseInt(a, value());
+        else if (a == "--data-dir")
+            o.dataDir = value();
+        else if (a == "--assets")
+            o.assetsDir = value();
         else if (a == "--seed") {
             const std::string& v = value();
             char* end = nullptr;
@@ -105,7 +125,8 @@ Options ParseOptions(int argc, char** argv) {
             char* end = nullptr;
             const double s = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !(s > 0 && s <= MaxRunSeconds))
-                throw std::invalid_argument("--seconds: expected a number of seconds, more than 0 and at most 3600, got '" + v + "'");
+                throw std::invalid_argument("--seconds: expected a number of seconds, more than 0 and at most 3600, got '" +
+                                            v + "'");
             o.seconds = static_cast<float>(s);
         } else if (a == "--window") {
             const std::string& v = value();
@@ -119,7 +140,8 @@ Options ParseOptions(int argc, char** argv) {
             throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
         }
     }
-    if (o.levels && !o.autoplay && !o.levelReport) throw std::invalid_argument("--levels goes with --autoplay or --level-report");
+    if (o.levels && !o.autoplay && !o.levelReport)
+        throw std::invalid_argument("--levels goes with --autoplay or --level-report");
     if (o.noSteer && !o.autoplay) throw std::invalid_argument("--no-steer goes with --autoplay");
     if (o.levelReport && (!o.headless || o.autoplay || !o.script.empty()))
         throw std::invalid_argument("--level-report goes with --headless alone (it runs the autopilot itself)");

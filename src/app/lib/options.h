@@ -14,7 +14,7 @@ struct Options {
     bool editor = false;
     bool fullscreen = false;
     bool pauseOnFocusLoss = true;
-    std::optional<int> level;              // start directly from that level (from 1)
+    std::optional<int> level;                   // start directly from that level (from 1)
     std::optional<std::pair<int, int>> levels;  // --levels A-B with --autoplay
     std::string script, trace, report, screenshot, dataDir, assetsDir;
     int atFrame = -1;
@@ -22,7 +22,7 @@ struct Options {
     bool seedGiven = false;  // --seed was on the command line
     int windowWidth = 540, windowHeight = 960;
     std::optional<float> seconds;  // headless run length without a script
-    std::string record, replay;  // --record FILE, --replay FILE
+    std::string record, replay;    // --record FILE, --replay FILE
     bool help = false;
     bool version = false;
 };

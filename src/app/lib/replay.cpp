@@ -16,10 +16,9 @@ namespace {
 constexpr std::uint64_t MaxFrames = 60ull * 60 * 60 * 24;
 const char* const GhostFolder = "ghosts";
 
-const std::pair<const char*, Key> KeyNames[] = {{"Space", Key::Space}, {"Return", Key::Return},
-                                                {"Escape", Key::Escape}, {"Left", Key::Left},
-                                                {"Right", Key::Right}, {"A", Key::A},
-                                                {"D", Key::D}, {"M", Key::M}, {"F11", Key::F11}};
+const std::pair<const char*, Key> KeyNames[] = {{"Space", Key::Space}, {"Return", Key::Return}, {"Escape", Key::Escape},
+                                                {"Left", Key::Left},   {"Right", Key::Right},   {"A", Key::A},
+                                                {"D", Key::D},         {"M", Key::M},           {"F11", Key::F11}};
 
 const char* KeyName(Key k) {
     for (auto& [name, key] : KeyNames)
@@ -97,10 +96,11 @@ struct Reader {
         return out;
     }
     void DecodeFrame(const json& j, Replay::Frame& f, const std::string& where) const {
-        static const std::set<std::string> known = {"dt", "held", "press", "release", "x",    "y",
-                                                    "mx", "keys", "down",  "up",      "w",    "h", "prefs", "pause"};
+        static const std::set<std::string> known = {"dt",   "held", "press", "release", "x", "y",     "mx",
+                                                    "keys", "down", "up",    "w",       "h", "prefs", "pause"};
         for (auto& [k, v] : j.items())
-            if (!known.count(k)) Bad(where + "." + k, "one of dt, held, press, release, x, y, mx, keys, down, up, w, h, prefs, pause");
+            if (!known.count(k))
+                Bad(where + "." + k, "one of dt, held, press, release, x, y, mx, keys, down, up, w, h, prefs, pause");
         InputState& in = f.input;
         if (j.contains("dt")) {
             f.frameTime = Number(j["dt"], where + ".dt");
@@ -197,8 +197,8 @@ Replay Replay::Parse(const std::string& text, const std::string& name, const std
     if (!v.is_string()) r.Bad("version", "a version string");
     rp.version = v.get<std::string>();
     if (rp.version != expectedVersion)
-        throw ReplayError("replay " + name + ": made by version " + rp.version + ", this is version " +
-                          expectedVersion + " (a run replays only on the version that recorded it)");
+        throw ReplayError("replay " + name + ": made by version " + rp.version + ", this is version " + expectedVersion +
+                          " (a run replays only on the version that recorded it)");
     const json& seed = r.Need(j, "seed", "");
     if (!seed.is_number_unsigned()) r.Bad("seed", "a whole number >= 0");
     rp.seed = seed.get<std::uint64_t>();
@@ -252,8 +252,8 @@ Replay Replay::Parse(const std::string& text, const std::string& name, const std
         prev = next;
     }
     if (rp.frames.size() != want)
-        throw ReplayError("replay " + name + ": " + std::to_string(rp.frames.size()) + " frames of " +
-                          std::to_string(want) + " (cut off)");
+        throw ReplayError("replay " + name + ": " + std::to_string(rp.frames.size()) + " frames of " + std::to_string(want) +
+                          " (cut off)");
     return rp;
 }
 

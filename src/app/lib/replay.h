@@ -33,9 +33,9 @@ struct Replay {
     std::optional<int> level;  // the scene the run booted into, when not the saved one
     bool dev = false, editor = false;
     int windowWidth = 540, windowHeight = 960;
-    std::map<std::string, int> prefs;       // saved entries when the run started
+    std::map<std::string, int> prefs;           // saved entries when the run started
     std::map<std::string, int> prefsAfterBoot;  // written once the first scene was up (a script's "prefs")
-    std::map<std::string, std::string> files;  // data-folder files the game reads (ghosts), by relative path
+    std::map<std::string, std::string> files;   // data-folder files the game reads (ghosts), by relative path
     std::vector<Frame> frames;
 
     // Writes the file atomically; false when it cannot.

@@ -10,24 +10,28 @@
 using nlohmann::json;
 
 namespace {
-const std::set<std::string> StepKinds = {"wait", "wait_until", "tap", "hold", "drag", "key_down",
-                                         "key_up", "autopilot", "quit", "screenshot", "wait_frames"};
+const std::set<std::string> StepKinds = {"wait",   "wait_until", "tap",  "hold",       "drag",       "key_down",
+                                         "key_up", "autopilot",  "quit", "screenshot", "wait_frames"};
 const std::set<std::string> States = {"Play", "Win", "Fail", "Idle", "Goal"};
 const std::set<std::string> Keys = {"Space", "Return", "Escape", "Left", "Right", "A", "D", "M"};
 
 void CheckStep(const std::string& where, const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError(where + ": expected an object such as {\"wait\": 1}");
     const std::string kind = StepKind(step);
-    if (!StepKinds.count(kind)) throw ScriptError(where + ": unknown step '" + (kind.size() <= 40 ? kind : kind.substr(0, 40) + "...") + "'");
+    if (!StepKinds.count(kind))
+        throw ScriptError(where + ": unknown step '" + (kind.size() <= 40 ? kind : kind.substr(0, 40) + "...") + "'");
     const json& v = step[kind];
     auto bad = [&](const std::string& expected) { throw ScriptError(where + ": '" + kind + "' expects " + expected); };
-    auto within = [](const json& n, double lo, double hi) { return n.is_number() && n.get<double>() >= lo && n.get<double>() <= hi; };
+    auto within = [](const json& n, double lo, double hi) {
+        return n.is_number() && n.get<double>() >= lo && n.get<double>() <= hi;
+    };
     if (kind == "wait" && !within(v, 0, script_limits::MaxSeconds)) bad("a number of seconds in 0..3600");
     if (kind == "wait_frames" && !(v.is_number_integer() && within(v, 1, script_limits::MaxSeconds * 60)))
         bad("a whole number of frames from 1 to 216000");
     if (kind == "wait_until") {
         if (!v.is_string() || !States.count(v.get<std::string>())) bad("one of Play, Win, Fail, Idle, Goal");
-        if (step.contains("timeout") && !(within(step["timeout"], 0, script_limits::MaxSeconds) && step["timeout"].get<double>() > 0))
+        if (step.contains("timeout") &&
+            !(within(step["timeout"], 0, script_limits::MaxSeconds) && step["timeout"].get<double>() > 0))
             bad("a \"timeout\" in seconds, more than 0 and at most 3600");
     }
     if (kind == "tap" && !(v.is_string() && !v.get<std::string>().empty())) bad("an object name");
@@ -74,7 +78,8 @@ Script Script::Parse(const std::string& text, const std::string& path) {
     auto wholeIn = [](const json& v, std::int64_t lo, std::int64_t hi) {
         if (!v.is_number_integer()) return false;
         if (v.is_number_unsigned())
-            return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) && static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo;
+            return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) &&
+                   static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo;
         return v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
     };
     for (auto& [key, v] : j.items()) {

@@ -9,8 +9,8 @@
 
 // What a script may ask for, so every run ends in bounded time (docs/scripting.md).
 namespace script_limits {
-constexpr double MaxSeconds = 3600;         // a wait, a wait_until's timeout, --seconds
-constexpr double MaxDragPixels = 100000;    // one drag step, either way
+constexpr double MaxSeconds = 3600;       // a wait, a wait_until's timeout, --seconds
+constexpr double MaxDragPixels = 100000;  // one drag step, either way
 constexpr size_t MaxSteps = 10000;
 constexpr int MaxLevel = 1000;
 }  // namespace script_limits

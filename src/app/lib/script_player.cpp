@@ -46,10 +46,9 @@ GameObject* FindIncludingInactive(const std::string& name) {
 }
 
 Key KeyByName(const std::string& n) {
-    static const std::pair<const char*, Key> keys[] = {{"Space", Key::Space}, {"Return", Key::Return},
-                                                       {"Escape", Key::Escape}, {"Left", Key::Left},
-                                                       {"Right", Key::Right}, {"A", Key::A},
-                                                       {"D", Key::D}, {"M", Key::M}};
+    static const std::pair<const char*, Key> keys[] = {
+        {"Space", Key::Space}, {"Return", Key::Return}, {"Escape", Key::Escape}, {"Left", Key::Left},
+        {"Right", Key::Right}, {"A", Key::A},           {"D", Key::D},           {"M", Key::M}};
     for (auto& [name, k] : keys)
         if (n == name) return k;
     return Key::Space;
@@ -61,9 +60,7 @@ Vector2 HoldPoint() {
 }
 }  // namespace
 
-std::string ScriptPlayer::Where() const {
-    return "steps[" + std::to_string(_next) + "] " + _steps[_next].dump();
-}
+std::string ScriptPlayer::Where() const { return "steps[" + std::to_string(_next) + "] " + _steps[_next].dump(); }
 
 void ScriptPlayer::BeforeFrame() {
     auto& in = Input::State();

@@ -36,8 +36,8 @@ private:
 
     std::vector<nlohmann::json> _steps;
     size_t _next = 0;
-    bool _active = false;  // the current step is still running
-    double _until = 0;     // wait end, or wait_until deadline
+    bool _active = false;       // the current step is still running
+    double _until = 0;          // wait end, or wait_until deadline
     long long _framesLeft = 0;  // wait_frames: frames still to run (game time may stand still)
     bool _tapRelease = false;
     float _dragLeft = 0;

@@ -51,34 +51,40 @@ void TraceWriter::Subscribe() {
             Write({{"kind", "prefs"}, {"key", c.key}, {"value", c.value}});
     });
     _logListener = Log::AddListener([this](const std::string& line) { Write({{"kind", "log"}, {"line", line}}); });
-    _sceneListener = Engine::Get().SceneLoaded().AddListener(
-        [this](Scene& s) {
-            _atGoal.clear();
-            _wheelsStale = true;
-            Write({{"kind", "scene"}, {"index", s.buildIndex}});
-        });
+    _sceneListener = Engine::Get().SceneLoaded().AddListener([this](Scene& s) {
+        _atGoal.clear();
+        _wheelsStale = true;
+        Write({{"kind", "scene"}, {"index", s.buildIndex}});
+    });
     _analyticsListener = Analytics::Get().AddListener([this](const json& e) {
         json line = e;
         line["kind"] = "analytics";
         Write(line);
     });
-    _rankingListener = UIRanking::RankingShown.AddListener(
-        [this](const std::vector<std::string>& rows) { Write({{"kind", "ranking"}, {"rows", rows}}); });
-    _multiplierListener = GameManager::MultiplierSet.AddListener(
-        [this](int m) { Write({{"kind", "multiplier"}, {"value", m}}); });
-    _bonusListener =
-        CollectibleFXManager::BonusStarted.AddListener([this](int v) { Write({{"kind", "bonus"}, {"value", v}}); });
-    _bonusArrivedListener = CollectibleFXManager::BonusArrived.AddListener(
-        [this](int v) { Write({{"kind", "bonus_arrived"}, {"value", v}}); });
-    _soundListener =
-        SoundManager::Played.AddListener([this](const std::string& name) { Write({{"kind", "sound"}, {"name", name}}); });
+    _rankingListener = UIRanking::RankingShown.AddListener([this](const std::vector<std::string>& rows) {
+        Write({{"kind", "ranking"}, {"rows", rows}});
+    });
+    _multiplierListener = GameManager::MultiplierSet.AddListener([this](int m) {
+        Write({{"kind", "multiplier"}, {"value", m}});
+    });
+    _bonusListener = CollectibleFXManager::BonusStarted.AddListener([this](int v) {
+        Write({{"kind", "bonus"}, {"value", v}});
+    });
+    _bonusArrivedListener = CollectibleFXManager::BonusArrived.AddListener([this](int v) {
+        Write({{"kind", "bonus_arrived"}, {"value", v}});
+    });
+    _soundListener = SoundManager::Played.AddListener([this](const std::string& name) {
+        Write({{"kind", "sound"}, {"name", name}});
+    });
     _ghostLoadedListener = Ghost::Loaded.AddListener([this](int level, double seconds) {
         Write({{"kind", "ghost"}, {"level", level}, {"loaded", true}, {"seconds", seconds}});
     });
     _ghostSavedListener = Ghost::Saved.AddListener([this](int level, double seconds) {
         Write({{"kind", "ghost"}, {"level", level}, {"saved", true}, {"seconds", seconds}});
     });
-    _pauseListener = PauseMenu::PausedChanged.AddListener([this](bool paused) { Write({{"kind", "pause"}, {"paused", paused}}); });
+    _pauseListener = PauseMenu::PausedChanged.AddListener([this](bool paused) {
+        Write({{"kind", "pause"}, {"paused", paused}});
+    });
     _purchaseListener = ShopItem::Purchased.AddListener([this](const std::string& item, int price, bool ok) {
         Write({{"kind", "purchase"}, {"item", item}, {"price", price}, {"ok", ok}});
     });
@@ -115,12 +121,12 @@ void TraceWriter::Unsubscribe() {
 namespace {
 std::vector<std::string> VisibleScreens(UIManager& ui) {
     const std::pair<const char*, const Ref<GameObject>*> fields[] = {
-        {"ScreenGame", &ui.ScreenGame},         {"ScreenWin", &ui.ScreenWin},
-        {"ScreenFail", &ui.ScreenFail},         {"ScreenCTA", &ui.ScreenCTA},
-        {"ScreenShop", &ui.ScreenShop},         {"ScreenSettings", &ui.ScreenSettings},
-        {"PlayerLoading", &ui.PlayerLoading},   {"Tuto", &ui.Tuto},
-        {"RestartButton", &ui.RestartButton},   {"UICollectibles", &ui.UICollectibles},
-        {"SkipButton", &ui.SkipButton},         {"WinTryAgainButton", &ui.WinTryAgainButton},
+        {"ScreenGame", &ui.ScreenGame},       {"ScreenWin", &ui.ScreenWin},
+        {"ScreenFail", &ui.ScreenFail},       {"ScreenCTA", &ui.ScreenCTA},
+        {"ScreenShop", &ui.ScreenShop},       {"ScreenSettings", &ui.ScreenSettings},
+        {"PlayerLoading", &ui.PlayerLoading}, {"Tuto", &ui.Tuto},
+        {"RestartButton", &ui.RestartButton}, {"UICollectibles", &ui.UICollectibles},
+        {"SkipButton", &ui.SkipButton},       {"WinTryAgainButton", &ui.WinTryAgainButton},
     };
     std::vector<std::string> visible;
     for (auto& [name, ref] : fields)
@@ -139,8 +145,11 @@ json RaceSnapshot(const std::vector<std::pair<const char*, Ref<GameObject>>>& wh
         auto* body = w->GetComponent<Rigidbody>();
         const Vector3 p = w->transform().Position();
         const Vector3 v = body ? body->Velocity() : Vector3(0);
-        racers.push_back({{"wheel", name}, {"x", std::round(p.x * 100) / 100}, {"y", std::round(p.y * 100) / 100},
-                          {"z", std::round(p.z * 100) / 100}, {"vx", std::round(v.x * 100) / 100}});
+        racers.push_back({{"wheel", name},
+                          {"x", std::round(p.x * 100) / 100},
+                          {"y", std::round(p.y * 100) / 100},
+                          {"z", std::round(p.z * 100) / 100},
+                          {"vx", std::round(v.x * 100) / 100}});
     }
     return racers;
 }
@@ -156,7 +165,8 @@ void TraceWriter::AfterFrame() {
     // Each racer crossing the goal, in the order they cross.
     for (auto& [name, wheel] : _wheels) {
         GameObject* w = wheel.Get();
-        Player* racer = w && w->transform().Parent() ? w->transform().Parent()->gameObject().GetComponent<Player>() : nullptr;
+        Player* racer = w && w->transform().Parent() ? w->transform().Parent()->gameObject().GetComponent<Player>()
+                                                     : nullptr;
         const bool atGoal = racer && racer->GetState() == PlayerState::Goal;
         if (atGoal && !_atGoal.count(racer)) Write({{"kind", "goal"}, {"wheel", name}});
         if (atGoal) _atGoal.insert(racer);

@@ -56,6 +56,6 @@ private:
     std::map<std::string, bool> _bools;
     std::set<std::string> _triggers;
     std::shared_ptr<const AnimatorController> _entered;  // the controller _state belongs to
-    size_t _state = 0;  // index into _entered's states (the graph may still grow)
+    size_t _state = 0;                                   // index into _entered's states (the graph may still grow)
     float _normalized = 0;
 };

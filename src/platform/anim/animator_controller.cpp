@@ -9,8 +9,7 @@ AnimatorController& AnimatorController::AddState(State state) {
     return *this;
 }
 
-AnimatorController& AnimatorController::AddState(std::string name, float length, bool loop,
-                                                std::string speedParameter) {
+AnimatorController& AnimatorController::AddState(std::string name, float length, bool loop, std::string speedParameter) {
     State s;
     s.name = std::move(name);
     s.length = length;
@@ -19,8 +18,8 @@ AnimatorController& AnimatorController::AddState(std::string name, float length,
     return AddState(std::move(s));
 }
 
-AnimatorController& AnimatorController::AddTransition(std::string from, std::string to,
-                                                      std::vector<Condition> conditions, float exitTime) {
+AnimatorController& AnimatorController::AddTransition(std::string from, std::string to, std::vector<Condition> conditions,
+                                                      float exitTime) {
     Transition t;
     t.from = std::move(from);
     t.to = std::move(to);
@@ -41,7 +40,8 @@ const AnimatorController::State* AnimatorController::FindState(const std::string
 }
 
 void AnimatorController::Validate() const {
-    if (!FindState(defaultState)) throw std::invalid_argument("animator default state '" + defaultState + "' does not exist");
+    if (!FindState(defaultState))
+        throw std::invalid_argument("animator default state '" + defaultState + "' does not exist");
     for (const Transition& t : transitions) {
         if (t.from != AnyState && !FindState(t.from))
             throw std::invalid_argument("animator transition from unknown state '" + t.from + "'");

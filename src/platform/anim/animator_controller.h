@@ -10,7 +10,7 @@ class AnimatorController {
 public:
     struct State {
         std::string name;
-        float length = 1;            // seconds of one cycle at speed 1
+        float length = 1;  // seconds of one cycle at speed 1
         float speed = 1;
         std::string speedParameter;  // float that multiplies speed (e.g. "Speed"); empty for none
         bool loop = true;            // a one-shot state holds at its end
@@ -31,15 +31,15 @@ public:
         std::string from;  // AnyState for every state
         std::string to;
         std::vector<Condition> conditions;  // all must hold; triggers among them are consumed
-        float exitTime = -1;  // when >= 0, the state's normalized time must also have reached it
-        bool canTransitionToSelf = false;  // lets an any-state transition restart its own target
+        float exitTime = -1;                // when >= 0, the state's normalized time must also have reached it
+        bool canTransitionToSelf = false;   // lets an any-state transition restart its own target
     };
     static inline const std::string AnyState = "";
 
     // Settings
     std::string defaultState;  // the first state added, unless set
     std::vector<State> states;
-    std::vector<Transition> transitions;  // any-state ones are tried first, then in this order
+    std::vector<Transition> transitions;         // any-state ones are tried first, then in this order
     std::map<std::string, float> floatDefaults;  // read when an animator has not set the float
     std::map<std::string, bool> boolDefaults;
 

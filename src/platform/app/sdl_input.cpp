@@ -53,9 +53,7 @@ void SdlInput::SetScreen(int windowWidth, int windowHeight, int drawableWidth, i
     s.screenHeight = drawableHeight;
 }
 
-Vector2 SdlInput::ToPixels(float x, float y) const {
-    return {x * _scaleX, static_cast<float>(_height) - y * _scaleY};
-}
+Vector2 SdlInput::ToPixels(float x, float y) const { return {x * _scaleX, static_cast<float>(_height) - y * _scaleY}; }
 
 void SdlInput::Press(Holder by, Vector2 at) {
     if (_holder != Holder::None) return;
@@ -155,9 +153,7 @@ void SdlInput::Handle(const SDL_Event& e) {
             }
             return;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            PadButtonChanged(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-            return;
+        case SDL_CONTROLLERBUTTONUP: PadButtonChanged(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); return;
         default: return;
     }
 }

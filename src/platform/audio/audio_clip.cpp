@@ -11,8 +11,7 @@ AudioClip::AudioClip(std::string name_, int sampleRate, int channels, std::vecto
     : name(std::move(name_)), _sampleRate(sampleRate), _channels(channels), _samples(std::move(samples)) {
     if (channels != 1 && channels != 2)
         throw std::invalid_argument("audio clip '" + name + "': " + std::to_string(channels) + " channels");
-    if (sampleRate <= 0)
-        throw std::invalid_argument("audio clip '" + name + "': sample rate " + std::to_string(sampleRate));
+    if (sampleRate <= 0) throw std::invalid_argument("audio clip '" + name + "': sample rate " + std::to_string(sampleRate));
     if (_samples.size() % static_cast<size_t>(channels) != 0)
         throw std::invalid_argument("audio clip '" + name + "': samples are not whole frames");
 }
@@ -68,8 +67,8 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(const std::vector<std::uint8_t>& 
             if (f.bits != 8 && f.bits != 16) throw fail(std::to_string(f.bits) + " bits a sample (only 8 or 16)");
             if (f.sampleRate <= 0) throw fail("sample rate " + std::to_string(f.sampleRate));
             if (f.blockAlign != f.channels * f.bits / 8)
-                throw fail("block align " + std::to_string(f.blockAlign) + " does not match " +
-                           std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits");
+                throw fail("block align " + std::to_string(f.blockAlign) + " does not match " + std::to_string(f.channels) +
+                           " channels of " + std::to_string(f.bits) + " bits");
             format = f;
         } else if (id == "data") {
             if (!format) throw fail("data chunk before the fmt chunk");

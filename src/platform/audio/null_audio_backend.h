@@ -30,7 +30,7 @@ private:
         double heldAt = 0;     // position while paused
         bool paused = false;
         bool loop = false;
-        double pitch = 1;      // clip seconds per second of game time
+        double pitch = 1;  // clip seconds per second of game time
     };
     // Seconds since the voice's start, and whether it is still sounding.
     static double Elapsed(const Voice& v);

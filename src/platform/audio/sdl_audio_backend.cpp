@@ -109,9 +109,7 @@ void SdlAudioBackend::MixVoice(Voice& v, float* out, int frames) const {
     }
 }
 
-float SdlAudioBackend::VolumeOf(const AudioSource& source) {
-    return source.mute ? 0.0f : std::max(0.0f, source.volume);
-}
+float SdlAudioBackend::VolumeOf(const AudioSource& source) { return source.mute ? 0.0f : std::max(0.0f, source.volume); }
 
 const SdlAudioBackend::Voice* SdlAudioBackend::Live(const AudioSource& source) const {
     auto it = _voices.find(&source);

@@ -13,4 +13,7 @@ int Application::targetFrameRate() { return fps; }
 void Application::SetTargetFrameRate(int f) { fps = f; }
 void Application::Quit() { quit = true; }
 bool Application::QuitRequested() { return quit; }
-void Application::ResetForTests() { dev = editor = quit = false; fps = -1; }
+void Application::ResetForTests() {
+    dev = editor = quit = false;
+    fps = -1;
+}

@@ -16,8 +16,7 @@ constexpr double WaitTolerance = 1e-5;  // summed frame times drift; a wait may 
 
 // ---------------------------------------------------------------- Engine
 
-Engine::Engine()
-    : _active(std::make_unique<Scene>()), _keptAlive(std::make_unique<Scene>()) {
+Engine::Engine() : _active(std::make_unique<Scene>()), _keptAlive(std::make_unique<Scene>()) {
     _active->name = "Untitled";
     _active->isLoaded = true;
     _keptAlive->name = "DontDestroyOnLoad";
@@ -38,9 +37,7 @@ Engine::~Engine() {
     _orphans.clear();
 }
 
-void Engine::Reset() {
-    Instance().reset(new Engine());
-}
+void Engine::Reset() { Instance().reset(new Engine()); }
 
 void Engine::SetSceneList(std::vector<SceneEntry> scenes) { _sceneList = std::move(scenes); }
 
@@ -180,8 +177,7 @@ void Engine::MarkKeptAlive(GameObject& obj) {
 }
 
 void Engine::ReplaceScene(int index) {
-    if (index < 0 || index >= SceneCount())
-        throw std::out_of_range("no scene with build index " + std::to_string(index));
+    if (index < 0 || index >= SceneCount()) throw std::out_of_range("no scene with build index " + std::to_string(index));
     auto roots = _active->_roots;
     for (GameObject* g : roots) DestroyObject(*g);
     _active->isLoaded = false;
@@ -456,7 +452,9 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
     Engine::Get().ForEachLoadedScene([&](Scene& s) {
-        for (GameObject* root : s.RootObjects()) FindAll(*root, [&](GameObject& g) { return g.tag == tag; }, out);
+        for (GameObject* root : s.RootObjects())
+            FindAll(
+                *root, [&](GameObject& g) { return g.tag == tag; }, out);
     });
     return out;
 }
@@ -471,9 +469,7 @@ void Component::SetEnabled(bool enabled) {
     Engine::Get().ComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return IsAlive() && _enabled && _gameObject->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return IsAlive() && _enabled && _gameObject->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle h) { Engine::Get().StopRoutine(h); }

@@ -15,23 +15,33 @@ class Scene;
 // skip). A hook that T or a base between overrides, or that cannot be named here, counts
 // as overridden.
 template <class T>
-constexpr bool InheritsFixedUpdate = requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+constexpr bool InheritsFixedUpdate = requires {
+    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
 template <class T>
-constexpr bool InheritsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+constexpr bool InheritsUpdate = requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
 template <class T>
-constexpr bool InheritsLateUpdate = requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+constexpr bool InheritsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
 template <class T>
-constexpr bool InheritsTriggerEnter =
-    requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>; };
+constexpr bool InheritsTriggerEnter = requires {
+    requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+};
 template <class T>
-constexpr bool InheritsTriggerStay =
-    requires { requires std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>; };
+constexpr bool InheritsTriggerStay = requires {
+    requires std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
+};
 template <class T>
-constexpr bool InheritsTriggerExit =
-    requires { requires std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>; };
+constexpr bool InheritsTriggerExit = requires {
+    requires std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+};
 template <class T>
-constexpr bool InheritsCollisionStay =
-    requires { requires std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(Collider&)>; };
+constexpr bool InheritsCollisionStay = requires {
+    requires std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(Collider&)>;
+};
 
 class GameObject : public Object {
 public:
@@ -93,8 +103,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* c : _transform.Children())
-            c->gameObject().template GetComponentsInChildren<T>(out, includeInactive);
+        for (Transform* c : _transform.Children()) c->gameObject().template GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     // Whether any component ever added here overrides the hook: false spares a delivery.

@@ -34,7 +34,7 @@ Vector3 QuaternionToEuler(Quaternion q) {
     if (std::fabs(sx) < 0.99999f) {
         y = std::atan2(m[2][0], m[2][2]);  // R(0,2), R(2,2)
         z = std::atan2(m[0][1], m[1][1]);  // R(1,0), R(1,1)
-    } else {  // gimbal lock: fold Z into Y
+    } else {                               // gimbal lock: fold Z into Y
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }

@@ -42,10 +42,10 @@ public:
         enum class Kind { Box, Sphere, Capsule, Cylinder, Mesh };
         Kind kind = Kind::Box;
         Vector3 center{0, 0, 0};
-        Vector3 size{1, 1, 1};  // box
-        float radius = 0.5f;    // sphere, capsule, cylinder
-        float height = 1;       // capsule (end to end), cylinder
-        int direction = 1;      // capsule axis: 0 = X, 1 = Y, 2 = Z
+        Vector3 size{1, 1, 1};                           // box
+        float radius = 0.5f;                             // sphere, capsule, cylinder
+        float height = 1;                                // capsule (end to end), cylinder
+        int direction = 1;                               // capsule axis: 0 = X, 1 = Y, 2 = Z
         const std::vector<Vector3>* vertices = nullptr;  // mesh
         const std::vector<std::uint32_t>* indices = nullptr;
         unsigned revision = 0;  // mesh: bumped whenever the triangles change

@@ -71,9 +71,7 @@ void PhysicsWorld::SetAngularVelocity(BodyRecord& r, Vector3 w) {
     if (!r.kinematic) r.body->setAngularVelocity(Bt(w));
 }
 Vector3 PhysicsWorld::Position(const BodyRecord& r) const { return Vec(r.body->getWorldTransform().getOrigin()); }
-Quaternion PhysicsWorld::Rotation(const BodyRecord& r) const {
-    return Quat(r.body->getWorldTransform().getRotation());
-}
+Quaternion PhysicsWorld::Rotation(const BodyRecord& r) const { return Quat(r.body->getWorldTransform().getRotation()); }
 
 void PhysicsWorld::AddImpulse(BodyRecord& r, Vector3 impulse) {
     // Settings changed since the last step apply before the impulse does.

@@ -37,8 +37,7 @@ public:
 
     // One fixed step of dt seconds (the engine calls it from its fixed step).
     void Step(float dt);
-    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
-                 bool hitTriggers);
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers);
     long long StepCount() const;
 
 private:

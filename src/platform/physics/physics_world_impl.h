@@ -77,9 +77,9 @@ struct ColliderRecord {
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};         // a trigger's box, kept by us instead of the broadphase
     BodyRecord* body = nullptr;                 // part of this body's shape
     BodyRecord* attached = nullptr;             // nearest body in the world on this object or above
-    unsigned version = 0;  // of the transform, as last seen (at first, as it joined)
-    unsigned builds = 0;   // bumped with each build: a new shape, perhaps at an old address
-    bool moved = false;    // its transform changed since it joined: it follows a moving one
+    unsigned version = 0;                       // of the transform, as last seen (at first, as it joined)
+    unsigned builds = 0;                        // bumped with each build: a new shape, perhaps at an old address
+    bool moved = false;                         // its transform changed since it joined: it follows a moving one
     // The hierarchy and the bodies as they were when its place was last worked out.
     unsigned placedHierarchy = ~0u, placedGeneration = ~0u;
     // A moving one's overlaps with the things that hold still, kept while it stays where it
@@ -203,10 +203,10 @@ struct PhysicsWorld::Impl {
     std::vector<const ColliderRecord*> stillSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
     unsigned sensorsSorted = ~0u;
-    std::vector<Pair> pairs;                                 // current trigger overlaps, by key
+    std::vector<Pair> pairs;  // current trigger overlaps, by key
     bool structureDirty = false;
-    int sending = 0;                // callbacks under way
-    std::vector<Pair> pendingExits; // of colliders that left while callbacks were under way
+    int sending = 0;                 // callbacks under way
+    std::vector<Pair> pendingExits;  // of colliders that left while callbacks were under way
     Vector3 gravity{0, 0, 0};
     long long steps = 0;
     unsigned stillChanges = 0;  // bumped whenever anything that holds still changes in the world
@@ -269,8 +269,7 @@ struct PhysicsWorld::Impl {
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
     void QueryBody(BodyRecord& br);
-    const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo,
-                                                           const btVector3& hi);
+    const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo, const btVector3& hi);
     void QueryStill(ColliderRecord& rec);
     bool MovingOverlap(const ColliderRecord& a, const ColliderRecord& b);
     void MovingPairs();
@@ -282,6 +281,5 @@ struct PhysicsWorld::Impl {
 
     // -------- rays (physics_world_rays.cpp)
     void SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi);
-    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
-                 bool hitTriggers);
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers);
 };

@@ -164,8 +164,7 @@ void PhysicsWorld::Impl::Build(ColliderRecord& rec, const Placement& at, Vector3
         o.setUserIndex(KindCollider);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (at.role == Role::Sensor) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (rec.geometry.kind == Collider::Geometry::Kind::Mesh)
-            flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (rec.geometry.kind == Collider::Geometry::Kind::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         o.setCollisionFlags(flags);
         o.forceActivationState(ISLAND_SLEEPING);  // like Bullet's own statics; moves update the AABB
         if (at.role == Role::Sensor) {
@@ -183,8 +182,7 @@ void PhysicsWorld::Impl::Build(ColliderRecord& rec, const Placement& at, Vector3
 void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
     rec.material = rec.collider->material;
     if (rec.object) SetSurface(*rec.object, rec.material);
-    if (rec.body && !rec.body->parts.empty() && rec.body->parts.front() == &rec)
-        SetSurface(*rec.body->body, rec.material);
+    if (rec.body && !rec.body->parts.empty() && rec.body->parts.front() == &rec) SetSurface(*rec.body->body, rec.material);
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
@@ -250,8 +248,8 @@ btVector3 PhysicsWorld::Impl::Inertia(const BodyRecord& br, float m) const {
         p->shape->calculateLocalInertia(share, local);
         // Parallel axes: each part's share sits at its centre.
         const btVector3 d = Bt(p->geometry.center * p->scale);
-        local += share * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
-                                   d.x() * d.x() + d.y() * d.y());
+        local += share *
+                 btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(), d.x() * d.x() + d.y() * d.y());
         sum += local;
     }
     return sum;

@@ -60,8 +60,7 @@ void physics_detail::SetSurface(btCollisionObject& o, const PhysicMaterial& m) {
     o.setUserIndex3(static_cast<int>(m.bounceCombine));
 }
 
-std::unique_ptr<btCollisionShape> physics_detail::BuildShape(const Collider::Geometry& g, Vector3 scale,
-                                                            MeshStore& mesh) {
+std::unique_ptr<btCollisionShape> physics_detail::BuildShape(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh) {
     using Kind = Collider::Geometry::Kind;
     constexpr float Tiny = 1e-4f;
     const Vector3 s = glm::abs(scale);

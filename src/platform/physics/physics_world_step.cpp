@@ -65,8 +65,8 @@ void SnapRoundContact(btManifoldPoint& cp, const btCollisionObjectWrapper* round
 }
 
 // Convex-versus-mesh manifolds put the mesh second.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                  const btCollisionObjectWrapper* w1, int partId1, int index1) {
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
+                  int partId1, int index1) {
     if (w1->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
         w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
         btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1, EdgeAdjustFlags);

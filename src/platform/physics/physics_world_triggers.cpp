@@ -41,8 +41,8 @@ bool Wanted(const BodyRecord* selfBody, const ColliderRecord* selfRec, const Col
 // tests leave open.
 struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
-    const BodyRecord* selfBody;       // the query is a body's
-    const ColliderRecord* selfRec;    // the query is a collider's
+    const BodyRecord* selfBody;     // the query is a body's
+    const ColliderRecord* selfRec;  // the query is a collider's
     std::vector<Found>& out;
 
     OverlapQuery(const btCollisionObject* s, const BodyRecord* b, const ColliderRecord* r, std::vector<Found>& o)
@@ -150,8 +150,8 @@ bool Moving(const ColliderRecord& r) { return r.object && (r.attached || r.moved
 
 struct AnyContact : btCollisionWorld::ContactResultCallback {
     bool hit = false;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override {
         if (cp.getDistance() < 0) hit = true;
         return 0;
     }
@@ -167,7 +167,8 @@ Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
     ball.kind = Solid::Kind::Sphere;
     ball.sphere.center = box.box.center;
     // A box meets a mesh's triangles grown by the mesh's margin.
-    ball.sphere.radius = glm::length(box.box.half) + (them.kind == Solid::Kind::Mesh ? other.getCollisionShape()->getMargin() : 0);
+    ball.sphere.radius = glm::length(box.box.half) +
+                         (them.kind == Solid::Kind::Mesh ? other.getCollisionShape()->getMargin() : 0);
     if (Between(ball, other) == Verdict::Apart) return Verdict::Apart;
     ball.sphere.radius = std::min({core.x, core.y, core.z}) + box.box.margin;
     if (Between(ball, other) == Verdict::Overlap) return Verdict::Overlap;
@@ -366,11 +367,10 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
 // The things that hold still and may meet a sphere within lo..hi, gathered again when it
 // leaves the region they were gathered for or any of them changes.
 const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::NearThings(ColliderRecord& rec, const btVector3& lo,
-                                                                           const btVector3& hi) {
+                                                                            const btVector3& hi) {
     ColliderRecord::Near& near = rec.near;
     const bool inside = near.still == stillChanges && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() &&
-                        lo.z() >= near.lo.z() && hi.x() <= near.hi.x() && hi.y() <= near.hi.y() &&
-                        hi.z() <= near.hi.z();
+                        lo.z() >= near.lo.z() && hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
     if (inside) return near.things;
     near.still = stillChanges;
     const btVector3 reach(NearReach, NearReach, NearReach);
@@ -393,8 +393,7 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
     const btTransform& pose = obj.getWorldTransform();
     ColliderRecord::Kept& kept = rec.kept;
     const bool same = kept.still == stillChanges && kept.shape == obj.getCollisionShape() &&
-                      pose.getOrigin() == kept.pose.getOrigin() &&
-                      (kept.anyTurn || pose.getBasis() == kept.pose.getBasis());
+                      pose.getOrigin() == kept.pose.getOrigin() && (kept.anyTurn || pose.getBasis() == kept.pose.getBasis());
     if (!same) {
         kept.still = stillChanges;
         kept.shape = obj.getCollisionShape();
@@ -444,13 +443,12 @@ bool PhysicsWorld::Impl::MovingOverlap(const ColliderRecord& a, const ColliderRe
     const bool aFirst = a.serial < b.serial;
     const ColliderRecord& first = aFirst ? a : b;
     const ColliderRecord& second = aFirst ? b : a;
-    const MovingVerdict now{Key(first.collider, second.collider), first.version, first.builds, second.version,
-                            second.builds, aFirst, false};
+    const MovingVerdict now{
+        Key(first.collider, second.collider), first.version, first.builds, second.version, second.builds, aFirst, false};
     const auto at = std::lower_bound(movingVerdicts.begin(), movingVerdicts.end(), now.key,
                                      [](const MovingVerdict& m, std::uint64_t k) { return m.key < k; });
-    if (at != movingVerdicts.end() && at->key == now.key && at->versionA == now.versionA &&
-        at->buildsA == now.buildsA && at->versionB == now.versionB && at->buildsB == now.buildsB &&
-        at->firstMet == now.firstMet) {
+    if (at != movingVerdicts.end() && at->key == now.key && at->versionA == now.versionA && at->buildsA == now.buildsA &&
+        at->versionB == now.versionB && at->buildsB == now.buildsB && at->firstMet == now.firstMet) {
         nextVerdicts.push_back(*at);
         return at->overlap;
     }
@@ -501,9 +499,9 @@ void PhysicsWorld::Impl::Contacts() {
         if (Moving(*rec)) QueryStill(*rec);
     MovingPairs();
     std::sort(overlaps.begin(), overlaps.end());
-    overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
-                               [](const Found& x, const Found& y) { return x.key == y.key; }),
-                   overlaps.end());
+    overlaps.erase(
+        std::unique(overlaps.begin(), overlaps.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
+        overlaps.end());
 
     events.clear();
     next.clear();
@@ -536,8 +534,7 @@ void PhysicsWorld::Impl::Contacts() {
         }
     }
     std::sort(touches.begin(), touches.end());
-    touches.erase(std::unique(touches.begin(), touches.end(),
-                              [](const Found& x, const Found& y) { return x.key == y.key; }),
+    touches.erase(std::unique(touches.begin(), touches.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
                   touches.end());
     // Both runs are in key order already: merged, trigger events stay ahead of a touch
     // of the same pair, as a stable sort would keep them.
@@ -550,8 +547,7 @@ void PhysicsWorld::Impl::Contacts() {
 // Where the pair was put, unless a collider that left since took pairs out before it.
 PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(std::uint64_t key, std::size_t hint) {
     if (hint < pairs.size() && pairs[hint].key == key) return &pairs[hint];
-    auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
-                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    auto at = std::lower_bound(pairs.begin(), pairs.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
     return at != pairs.end() && at->key == key ? &*at : nullptr;
 }
 

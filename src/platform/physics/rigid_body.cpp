@@ -6,8 +6,7 @@
 namespace {
 std::uint32_t lastSerial = 0;
 
-Vector3 Unfrozen(Vector3 v, RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
-                 RigidbodyConstraints z) {
+Vector3 Unfrozen(Vector3 v, RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
     return {HasConstraint(c, x) ? 0 : v.x, HasConstraint(c, y) ? 0 : v.y, HasConstraint(c, z) ? 0 : v.z};
 }
 }  // namespace
@@ -49,9 +48,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
         _velocity = v;
 }
 
-Vector3 Rigidbody::AngularVelocity() const {
-    return _record ? _world->AngularVelocity(*_record) : _angularVelocity;
-}
+Vector3 Rigidbody::AngularVelocity() const { return _record ? _world->AngularVelocity(*_record) : _angularVelocity; }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     using C = RigidbodyConstraints;

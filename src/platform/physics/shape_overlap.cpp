@@ -27,9 +27,7 @@ struct Frame {
     }
 };
 
-D3 Core(const ShapeOverlap::Box& b) {
-    return glm::max(D3(b.half) - static_cast<double>(b.margin), D3(0));
-}
+D3 Core(const ShapeOverlap::Box& b) { return glm::max(D3(b.half) - static_cast<double>(b.margin), D3(0)); }
 
 double Radius(const Frame& f, const D3& half, const D3& l) {
     return half.x * std::abs(glm::dot(f.axis[0], l)) + half.y * std::abs(glm::dot(f.axis[1], l)) +

@@ -23,7 +23,7 @@ public:
     };
     struct Box {
         Vector3 center{0, 0, 0};
-        glm::mat3 axes{1};  // columns: the box's own axes in the common frame
+        glm::mat3 axes{1};      // columns: the box's own axes in the common frame
         Vector3 half{0, 0, 0};  // margin included
         float margin = 0;
     };

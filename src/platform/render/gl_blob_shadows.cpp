@@ -87,7 +87,8 @@ void GlBlobShadows::Add(const RenderList& list, GlMeshCache& cache, GlWorldQuads
         if (glm::dot(across, across) < 1e-6f) across = glm::cross(normal, Vector3(1, 0, 0));
         across = glm::normalize(across);
         const Vector3 along = glm::normalize(glm::cross(normal, across));
-        quads.Add(point + normal * 0.03f, along * (radius * 1.15f * spread), across * (std::max(radius * 0.8f, 0.4f) * spread),
+        quads.Add(point + normal * 0.03f, along * (radius * 1.15f * spread),
+                  across * (std::max(radius * 0.8f, 0.4f) * spread),
                   Color(color.r, color.g, color.b, strength * fade * fade), GlWorldQuads::Shape::Shadow);
     }
 }

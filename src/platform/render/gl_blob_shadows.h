@@ -14,7 +14,7 @@ class Transform;
 class GlBlobShadows {
 public:
     // Settings
-    float maxHeight = 7;    // no shadow from higher above the ground than this
+    float maxHeight = 7;     // no shadow from higher above the ground than this
     float strength = 0.42f;  // opacity of a shadow on the ground
     Color color{0.08f, 0.1f, 0.22f, 1};
 

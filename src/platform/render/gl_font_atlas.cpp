@@ -126,7 +126,8 @@ bool GlFontAtlas::Bake(std::uint32_t codepoint, int pixelSize, int outline, Glyp
                         if (sx < 0 || sx >= w) continue;
                         const unsigned char s = _coverage[static_cast<size_t>(sy * w + sx)];
                         if (s <= grown) continue;
-                        const float weight = std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+                        const float weight = std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
+                                                        1.0f);
                         grown = std::max(grown, s * weight);
                     }
                 }

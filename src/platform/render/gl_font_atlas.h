@@ -15,8 +15,8 @@ struct stbtt_fontinfo;
 class GlFontAtlas {
 public:
     struct Glyph {
-        int index = 0;        // in the font
-        float advance = 0;    // pixels to the next pen position
+        int index = 0;      // in the font
+        float advance = 0;  // pixels to the next pen position
         // The quad around the pen position, pixels, y up; empty for a blank glyph (space).
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -59,7 +59,7 @@ private:
     std::vector<unsigned char> _fontData;
     std::unique_ptr<stbtt_fontinfo> _font;
     int _ascent = 0, _descent = 0, _lineGap = 0, _capHeight = 0;  // font units
-    float _unitsToPixelsPerPixelSize = 0;                           // scale for a 1 px em
+    float _unitsToPixelsPerPixelSize = 0;                         // scale for a 1 px em
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
     std::unordered_map<std::uint64_t, int> _kerning;  // font units, by glyph pair
     GLuint _texture = 0;

@@ -41,8 +41,7 @@ Vector2 WorldPictureSize(const Image& image) {
 }
 }  // namespace
 
-GlInterfaceRenderer::GlInterfaceRenderer(GlFontAtlas& atlas, GlUiBatch& batch)
-    : _atlas(atlas), _batch(batch), _text(atlas) {
+GlInterfaceRenderer::GlInterfaceRenderer(GlFontAtlas& atlas, GlUiBatch& batch) : _atlas(atlas), _batch(batch), _text(atlas) {
     _labels.reserve(256);
     _graphics.reserve(512);
 }
@@ -128,13 +127,12 @@ GlTextPainter::Style GlInterfaceRenderer::TextStyle(const Text& t, float scale, 
     s.effectColor = Color(t.effectColor.r, t.effectColor.g, t.effectColor.b, effectAlpha * color.a);
     s.shadowOffset = t.effectDistance * scale;
     // Thick enough to read over the 3D view at every size.
-    s.outlineWidth = std::max({std::fabs(t.effectDistance.x) * scale, std::fabs(t.effectDistance.y) * scale,
-                               s.pixelSize * 0.06f, 1.0f});
+    s.outlineWidth = std::max(
+        {std::fabs(t.effectDistance.x) * scale, std::fabs(t.effectDistance.y) * scale, s.pixelSize * 0.06f, 1.0f});
     return s;
 }
 
-void GlInterfaceRenderer::DrawImage(const Image& image, const Rect& shape, const Rect& visible, float radius,
-                                    Color color) {
+void GlInterfaceRenderer::DrawImage(const Image& image, const Rect& shape, const Rect& visible, float radius, Color color) {
     if (!image.sprite.Empty() && GlSpritePainter::Draw(image.sprite.path, shape, color, _batch)) return;
     _batch.AddRoundedRect(shape, visible, radius, color);
 }
@@ -184,7 +182,8 @@ void GlInterfaceRenderer::DrawWorldLabels(const Camera& camera) {
         i = j;
     }
     // Far ones first, so a near tag covers a far one.
-    std::sort(_groups.begin(), _groups.end(), [](const LabelGroup& a, const LabelGroup& b) { return a.screen.z > b.screen.z; });
+    std::sort(_groups.begin(), _groups.end(),
+              [](const LabelGroup& a, const LabelGroup& b) { return a.screen.z > b.screen.z; });
 
     const float canvasScale = std::min(_screenW / 1080.0f, _screenH / 1920.0f);
     for (LabelGroup& group : _groups) LayOutGroup(group, canvasScale);
@@ -243,7 +242,8 @@ void GlInterfaceRenderer::LayOutGroup(LabelGroup& group, float canvasScale) {
     group.shown = height > 0;
     // Off screen and not pulled back in: skipped.
     if (!group.placement || !group.placement->keepOnScreen)
-        if (x + width * 0.5f < 0 || x - width * 0.5f > _screenW || bottom > _screenH || bottom + height < 0) group.shown = false;
+        if (x + width * 0.5f < 0 || x - width * 0.5f > _screenW || bottom > _screenH || bottom + height < 0)
+            group.shown = false;
 }
 
 namespace {

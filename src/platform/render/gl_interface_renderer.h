@@ -62,8 +62,8 @@ private:
     };
     struct LabelRow {
         const Graphic* main;
-        const Image* flag;  // drawn at the row's start
-        Vector2 size;       // pixels
+        const Image* flag;             // drawn at the row's start
+        Vector2 size;                  // pixels
         const Image* badge = nullptr;  // a shape drawn at the row's end
     };
 

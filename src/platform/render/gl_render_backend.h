@@ -30,11 +30,11 @@ class GlWorldQuads;
 class GlRenderBackend : public RenderBackend {
 public:
     struct Stats {
-        int meshDraws = 0;        // mesh and sky draw calls of the last frame
+        int meshDraws = 0;  // mesh and sky draw calls of the last frame
         int interfaceVertices = 0;
-        int worldQuads = 0;       // particles and shadows
-        int meshesUploaded = 0;   // since the backend was made
-        int glyphsBaked = 0;      // in the atlas now
+        int worldQuads = 0;      // particles and shadows
+        int meshesUploaded = 0;  // since the backend was made
+        int glyphsBaked = 0;     // in the atlas now
     };
 
     // Needs a current GL 3.3 core context; throws std::runtime_error when a shader fails.

@@ -110,10 +110,10 @@ GlSceneRenderer::GlSceneRenderer(GlMeshCache& cache)
       _mesh(std::make_unique<GlShader>("mesh", MeshVertex, MeshFragment)),
       _sky(std::make_unique<GlShader>("sky", SkyVertex, SkyFragment)) {
     const GlShader& m = *_mesh;
-    _u = MeshUniforms{m.Uniform("uViewProj"),   m.Uniform("uView"),         m.Uniform("uModel"),
-                      m.Uniform("uNormalMatrix"), m.Uniform("uColor"),      m.Uniform("uEmission"),
-                      m.Uniform("uUnlit"),       m.Uniform("uLightDir"),     m.Uniform("uLightColor"),
-                      m.Uniform("uAmbientSky"),  m.Uniform("uAmbientGround"), m.Uniform("uFogColor"),
+    _u = MeshUniforms{m.Uniform("uViewProj"),     m.Uniform("uView"),          m.Uniform("uModel"),
+                      m.Uniform("uNormalMatrix"), m.Uniform("uColor"),         m.Uniform("uEmission"),
+                      m.Uniform("uUnlit"),        m.Uniform("uLightDir"),      m.Uniform("uLightColor"),
+                      m.Uniform("uAmbientSky"),   m.Uniform("uAmbientGround"), m.Uniform("uFogColor"),
                       m.Uniform("uFogDensity")};
     _skyRight = _sky->Uniform("uRight");
     _skyUp = _sky->Uniform("uUp");

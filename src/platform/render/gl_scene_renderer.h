@@ -42,8 +42,8 @@ private:
     GlMeshCache& _cache;
     std::unique_ptr<GlShader> _mesh, _sky;
     MeshUniforms _u{};
-    GLint _skyRight = -1, _skyUp = -1, _skyForward = -1, _skyTop = -1, _skyBottom = -1, _skyBelow = -1,
-          _skySunDir = -1, _skySunColor = -1;
+    GLint _skyRight = -1, _skyUp = -1, _skyForward = -1, _skyTop = -1, _skyBottom = -1, _skyBelow = -1, _skySunDir = -1,
+          _skySunColor = -1;
     GLuint _emptyVao = 0;
     Matrix4 _view{1}, _projection{1};
     Vector3 _camRight{1, 0, 0}, _camUp{0, 1, 0}, _camForward{0, 0, 1};

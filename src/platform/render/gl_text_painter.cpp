@@ -63,12 +63,12 @@ float GlTextPainter::Advance(size_t i, float scale, int bake) {
     const GlFontAtlas::Glyph* g = _glyphs[i];
     if (!g) return 0;
     float a = g->advance * scale;
-    if (i > 0 && _glyphs[i - 1] && _codepoints[i - 1] != '\n') a += _atlas.Kerning(_glyphs[i - 1]->index, g->index, bake) * scale;
+    if (i > 0 && _glyphs[i - 1] && _codepoints[i - 1] != '\n')
+        a += _atlas.Kerning(_glyphs[i - 1]->index, g->index, bake) * scale;
     return a;
 }
 
-bool GlTextPainter::Layout(const std::string& text, const Style& style, float maxWidth, int bake, int outline,
-                           float scale) {
+bool GlTextPainter::Layout(const std::string& text, const Style& style, float maxWidth, int bake, int outline, float scale) {
     Decode(text, _codepoints);
     _glyphs.clear();
     _lines.clear();

@@ -37,8 +37,7 @@ public:
     void AddRoundedRect(const Rect& shape, const Rect& visible, float radius, Color color);
     void AddRect(const Rect& r, Color color) { AddRoundedRect(r, r, 0, color); }
     // A glyph quad: the atlas's red channel (fill) or green channel (outline).
-    void AddGlyph(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color color,
-                  bool outline);
+    void AddGlyph(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color color, bool outline);
     void AddTriangle(Vector2 a, Vector2 b, Vector2 c, Color color);
 
     // Draws everything from the last screen cover on over the current framebuffer, the

@@ -87,7 +87,8 @@ void GlWorldQuads::Add(Vector3 c, Vector3 u, Vector3 v, Color color, Shape shape
     const Vector3 corners[4] = {c - u - v, c - u + v, c + u + v, c + u - v};
     const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     for (int i = 0; i < 4; ++i)
-        _vertices.push_back(Vertex{corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], s, {k[0], k[1], k[2], k[3]}});
+        _vertices.push_back(
+            Vertex{corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], s, {k[0], k[1], k[2], k[3]}});
 }
 
 void GlWorldQuads::EnsureIndices(size_t quads) {
@@ -99,8 +100,8 @@ void GlWorldQuads::EnsureIndices(size_t quads) {
         _indices.insert(_indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
     glBindVertexArray(_vao);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)),
-                 _indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)), _indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
 }
 

@@ -27,6 +27,5 @@ void Mesh::Validate() const {
     if (indices.size() % 3 != 0)
         throw std::invalid_argument(who + std::to_string(indices.size()) + " indices is not whole triangles");
     for (std::uint32_t i : indices)
-        if (i >= positions.size())
-            throw std::invalid_argument(who + "index " + std::to_string(i) + " past the last vertex");
+        if (i >= positions.size()) throw std::invalid_argument(who + "index " + std::to_string(i) + " past the last vertex");
 }

@@ -13,8 +13,8 @@ class Mesh {
 public:
     std::string name;
     std::vector<Vector3> positions;
-    std::vector<Vector3> normals;  // one per position
-    std::vector<Color> colors;     // empty, or one per position (tints the material colour)
+    std::vector<Vector3> normals;        // one per position
+    std::vector<Color> colors;           // empty, or one per position (tints the material colour)
     std::vector<std::uint32_t> indices;  // three per triangle
 
     int VertexCount() const { return static_cast<int>(positions.size()); }

@@ -12,8 +12,8 @@ Vector3 FaceNormal(Vector3 a, Vector3 b, Vector3 c) {
 }
 void RequireSegments(int segments, int least, const char* shape) {
     if (segments < least)
-        throw std::invalid_argument(std::string(shape) + " needs at least " + std::to_string(least) +
-                                    " segments, got " + std::to_string(segments));
+        throw std::invalid_argument(std::string(shape) + " needs at least " + std::to_string(least) + " segments, got " +
+                                    std::to_string(segments));
 }
 Vector3 Ring(Vector3 center, float radius, float y, int i, int segments) {
     const float a = 2.0f * 3.14159265358979f * static_cast<float>(i) / static_cast<float>(segments);

@@ -22,8 +22,6 @@ void MeshRenderer::SetMaterial(MaterialPtr m) {
     _ownFrom.reset();
 }
 
-const Material* MeshRenderer::DrawnMaterial() const {
-    return HasOwnMaterial() ? _own.get() : sharedMaterial.get();
-}
+const Material* MeshRenderer::DrawnMaterial() const { return HasOwnMaterial() ? _own.get() : sharedMaterial.get(); }
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return ComponentRegistry<MeshRenderer>::All(); }

@@ -62,9 +62,7 @@ void ParticleSystem::Emit(int count) {
         Particle p;
         p.position = world ? transform().TransformPoint(offset) : offset;
         p.velocity = (world ? transform().TransformDirection(dir) : dir) * startSpeed;
-        p.color = palette.empty()
-                      ? startColor
-                      : palette[std::uniform_int_distribution<size_t>(0, palette.size() - 1)(_rng)];
+        p.color = palette.empty() ? startColor : palette[std::uniform_int_distribution<size_t>(0, palette.size() - 1)(_rng)];
         p.lifetime = std::max(1e-3f, startLifetime * (1.0f - Uniform(0.0f, Math::Clamp01(lifetimeRandomness))));
         _particles.push_back(p);
     }
@@ -72,9 +70,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
-    const Vector3 g = simulationSpace == Space::World
-                          ? gravity
-                          : glm::conjugate(transform().Rotation()) * gravity;
+    const Vector3 g = simulationSpace == Space::World ? gravity : glm::conjugate(transform().Rotation()) * gravity;
     for (Particle& p : _particles) {
         p.age += dt;
         p.velocity += g * dt;

@@ -26,15 +26,15 @@ public:
     // particle's life: by default it fades out.
     Color lifeStartTint{1, 1, 1, 1};
     Color lifeEndTint{1, 1, 1, 0};
-    float emissionRate = 10;     // particles per second while emitting
-    int burstCount = 0;          // emitted at once when a cycle starts
+    float emissionRate = 10;  // particles per second while emitting
+    int burstCount = 0;       // emitted at once when a cycle starts
     float startLifetime = 1;
     float lifetimeRandomness = 0;  // fraction of startLifetime taken off at random
     float startSpeed = 1;
     float startSize = 0.2f;
     float endSize = 0.2f;
-    float shapeRadius = 0;  // particles start inside this sphere around the object
-    float coneAngle = 25;   // degrees around local +Y in which they fly off; 180 every way
+    float shapeRadius = 0;     // particles start inside this sphere around the object
+    float coneAngle = 25;      // degrees around local +Y in which they fly off; 180 every way
     Vector3 gravity{0, 0, 0};  // world units per second squared, world axes
     float duration = 1;        // length of one emission cycle
     bool looping = true;

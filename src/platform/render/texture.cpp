@@ -83,8 +83,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
 std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     if (bytes.empty()) throw std::runtime_error("texture '" + name + "': empty file");
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, STBI_rgb_alpha);
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, STBI_rgb_alpha);
     if (!data) throw std::runtime_error("texture '" + name + "': " + stbi_failure_reason());
     // The file lists rows from the top; we keep them from the bottom.
     const size_t row = static_cast<size_t>(w) * 4;
@@ -105,7 +104,8 @@ int Texture::Wrap(int i, int size) const {
 
 Color Texture::GetPixel(int x, int y) const {
     const size_t i = (static_cast<size_t>(Wrap(y, _height)) * static_cast<size_t>(_width) +
-                      static_cast<size_t>(Wrap(x, _width))) * 4;
+                      static_cast<size_t>(Wrap(x, _width))) *
+                     4;
     return Color(_rgba[i] / 255.0f, _rgba[i + 1] / 255.0f, _rgba[i + 2] / 255.0f, _rgba[i + 3] / 255.0f);
 }
 
@@ -130,6 +130,5 @@ Color Texture::GetPixelBilinear(float u, float v) const {
     auto mix = [](Color a, Color b, float t) {
         return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
     };
-    return mix(mix(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx), mix(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx),
-               ty);
+    return mix(mix(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx), mix(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx), ty);
 }

@@ -34,8 +34,7 @@ void TrackStrip::AddTo(MeshBuilder& b) const {
     e.reserve(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) {
         const Section& s = sections[i];
-        if (s.halfWidth <= 0)
-            throw std::invalid_argument("track strip section " + std::to_string(i) + " has no width");
+        if (s.halfWidth <= 0) throw std::invalid_argument("track strip section " + std::to_string(i) + " has no width");
         const Vector3 r = RightAt(i);
         // A derived joint in a bend is widened so both segments keep their full width.
         float mitre = 1;
@@ -74,8 +73,7 @@ void TrackStrip::AddTo(MeshBuilder& b) const {
         const Edge &f = e.front(), &l = e.back();
         b.AddQuadFacing(f.left, f.right, f.right - f.down, f.left - f.down, sections[0].center - sections[1].center);
         const size_t n = sections.size();
-        b.AddQuadFacing(l.left, l.right, l.right - l.down, l.left - l.down,
-                        sections[n - 1].center - sections[n - 2].center);
+        b.AddQuadFacing(l.left, l.right, l.right - l.down, l.left - l.down, sections[n - 1].center - sections[n - 2].center);
     }
 }
 

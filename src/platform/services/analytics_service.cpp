@@ -16,9 +16,7 @@ nlohmann::json Number(float f) {
 }
 }  // namespace
 
-void AnalyticsService::GameStarted(const std::string& levelText) {
-    Emit({{"event", "game_started"}, {"level", levelText}});
-}
+void AnalyticsService::GameStarted(const std::string& levelText) { Emit({{"event", "game_started"}, {"level", levelText}}); }
 
 void AnalyticsService::GameFinished(bool win, float score, const std::string& levelText) {
     Emit({{"event", "game_finished"}, {"level", levelText}, {"win", win}, {"score", Number(score)}});

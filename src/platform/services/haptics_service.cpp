@@ -9,10 +9,8 @@ void HapticsService::Vibrate(int milliseconds, int amplitude) {
 }
 
 void HapticsService::Pattern(std::vector<long> timings, std::vector<int> amplitudes, int repeatIndex) {
-    Emit({.kind = "pattern",
-          .timings = std::move(timings),
-          .amplitudes = std::move(amplitudes),
-          .repeatIndex = repeatIndex});
+    Emit(
+        {.kind = "pattern", .timings = std::move(timings), .amplitudes = std::move(amplitudes), .repeatIndex = repeatIndex});
 }
 
 void HapticsService::DefaultVibration() { Emit({.kind = "default"}); }

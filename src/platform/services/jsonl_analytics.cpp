@@ -12,8 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/services/utc_time.h"
 
-JsonlAnalytics::JsonlAnalytics(const std::filesystem::path& dataDir)
-    : _dir(dataDir), _path(dataDir / "analytics.jsonl") {
+JsonlAnalytics::JsonlAnalytics(const std::filesystem::path& dataDir) : _dir(dataDir), _path(dataDir / "analytics.jsonl") {
     std::error_code ec;
     std::filesystem::create_directories(_dir, ec);  // a failure shows at the first event
 }

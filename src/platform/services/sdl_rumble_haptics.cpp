@@ -51,8 +51,7 @@ void SdlRumbleHaptics::Play(const HapticsCall& call) {
         const bool repeats = call.repeatIndex >= 0 && static_cast<size_t>(call.repeatIndex) < _steps.size();
         // A repeated stretch with no length would spin forever inside one tick.
         std::uint64_t stretch = 0;
-        for (size_t i = repeats ? static_cast<size_t>(call.repeatIndex) : 0; i < _steps.size(); ++i)
-            stretch += _steps[i].ms;
+        for (size_t i = repeats ? static_cast<size_t>(call.repeatIndex) : 0; i < _steps.size(); ++i) stretch += _steps[i].ms;
         _repeatIndex = repeats && stretch > 0 ? call.repeatIndex : -1;
         _nextAt = _clock();
         Tick();

@@ -147,8 +147,8 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
                      ") and cannot be moved aside: " + why + "; entries will not outlive this run");
         return;
     }
-    Log::Warning("saved entries file " + _path.string() + " is damaged (" + problem + "); moved to " +
-                 _movedAside.string() + "; starting from defaults");
+    Log::Warning("saved entries file " + _path.string() + " is damaged (" + problem + "); moved to " + _movedAside.string() +
+                 "; starting from defaults");
     if (!CreateFresh(why) || Open(why) != OpenResult::Ok)
         Log::Warning("cannot create saved entries file " + _path.string() + ": " + why +
                      "; entries will not outlive this run");
@@ -242,7 +242,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(std::string& problem) {
         return loaded;
     }
     std::string mode;
-    rc = Query(_db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = Text(st, 0); }, problem);
+    rc = Query(
+        _db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = Text(st, 0); }, problem);
     if (rc != SQLITE_OK) return fail(rc);
     // Without WAL (e.g. a file system lacking shared memory) writes are still durable, only slower.
     if (mode != "wal") Log::Warning("saved entries file " + _path.string() + " runs without a WAL journal");

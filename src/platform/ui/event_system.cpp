@@ -29,7 +29,8 @@ EventSystem* EventSystem::Current() {
 }
 
 int EventSystem::ActiveCount() {
-    return static_cast<int>(std::count_if(All().begin(), All().end(), [](EventSystem* e) { return e->IsActiveAndEnabled(); }));
+    return static_cast<int>(
+        std::count_if(All().begin(), All().end(), [](EventSystem* e) { return e->IsActiveAndEnabled(); }));
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) {

@@ -5,8 +5,8 @@
 #include "platform/engine/math.h"
 
 struct Sprite {
-    std::string path;           // empty: a plain rectangle in the image's colour
-    Vector2 pixelSize{0, 0};    // 0 x 0: not known (aspect cannot be kept)
+    std::string path;         // empty: a plain rectangle in the image's colour
+    Vector2 pixelSize{0, 0};  // 0 x 0: not known (aspect cannot be kept)
 
     bool Empty() const { return path.empty(); }
     bool HasSize() const { return pixelSize.x > 0 && pixelSize.y > 0; }

@@ -189,17 +189,17 @@ TEST_P(SdlInputDragTest, HoldsThePointerAndDragsAtASteadyRate) {
     EXPECT_EQ(Run().mouseX, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, SdlInputDragTest,
-    ::testing::Values(DragCase{"RightArrow", KeyEvent(true, SDLK_RIGHT), KeyEvent(false, SDLK_RIGHT), 1},
-                      DragCase{"LeftArrow", KeyEvent(true, SDLK_LEFT), KeyEvent(false, SDLK_LEFT), -1},
-                      DragCase{"D", KeyEvent(true, SDLK_d), KeyEvent(false, SDLK_d), 1},
-                      DragCase{"A", KeyEvent(true, SDLK_a), KeyEvent(false, SDLK_a), -1},
-                      DragCase{"DpadLeft", PadButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                               PadButton(false, SDL_CONTROLLER_BUTTON_DPAD_LEFT), -1},
-                      DragCase{"StickRight", Stick(1), Stick(0), 1},
-                      DragCase{"StickHalfLeft", Stick(-0.6f), Stick(-0.1f), -0.5f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Devices, SdlInputDragTest,
+                         ::testing::Values(DragCase{"RightArrow", KeyEvent(true, SDLK_RIGHT), KeyEvent(false, SDLK_RIGHT),
+                                                    1},
+                                           DragCase{"LeftArrow", KeyEvent(true, SDLK_LEFT), KeyEvent(false, SDLK_LEFT), -1},
+                                           DragCase{"D", KeyEvent(true, SDLK_d), KeyEvent(false, SDLK_d), 1},
+                                           DragCase{"A", KeyEvent(true, SDLK_a), KeyEvent(false, SDLK_a), -1},
+                                           DragCase{"DpadLeft", PadButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                                                    PadButton(false, SDL_CONTROLLER_BUTTON_DPAD_LEFT), -1},
+                                           DragCase{"StickRight", Stick(1), Stick(0), 1},
+                                           DragCase{"StickHalfLeft", Stick(-0.6f), Stick(-0.1f), -0.5f}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SdlInputTest, TheDragRateFollowsTheScreenWidth) {
     input.SetScreen(1080, 1920, 1080, 1920);

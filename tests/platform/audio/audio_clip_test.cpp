@@ -65,9 +65,8 @@ std::string ErrorOf(const Bytes& bytes) {
 TEST(AudioClipTest, ReadsSixteenBitStereoAndEightBitMono) {
     Bytes pcm16;
     for (int v : {0, 32767, -32768, 16384}) Put16(pcm16, static_cast<unsigned>(v) & 0xFFFF);
-    auto stereo = AudioClip::ParseWav(Riff({Chunk("fmt ", Fmt(1, 2, 22050, 16)), Chunk("LIST", {1, 2, 3}),
-                                            Chunk("data", pcm16)}),
-                                      "stereo");
+    auto stereo = AudioClip::ParseWav(
+        Riff({Chunk("fmt ", Fmt(1, 2, 22050, 16)), Chunk("LIST", {1, 2, 3}), Chunk("data", pcm16)}), "stereo");
     EXPECT_EQ(stereo->Channels(), 2);
     EXPECT_EQ(stereo->SampleRate(), 22050);
     EXPECT_EQ(stereo->Frames(), 2);

@@ -17,7 +17,7 @@ struct SoundCase {
 };
 
 constexpr SoundCase Sounds[] = {
-    {"pop", 1, false},         {"success", 1, false}, {"fail", 1, false}, {"collect", 1, false},
+    {"pop", 1, false},         {"success", 1, false},   {"fail", 1, false},    {"collect", 1, false},
     {"firecracker", 1, false}, {"repeat", 1.25f, true}, {"roll", 2.05f, true},
 };
 
@@ -100,7 +100,7 @@ TEST(SoundFiles, AllShareOneLoudness) {
     for (const SoundCase& c : Sounds) loudness.push_back(Loudness(*Load(c.name)));
     const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LT(*loudest - *quietest, 1.0) << "run tools/make_sounds.sh to match them; quietest "
-                                          << Sounds[quietest - loudness.begin()].name << ", loudest "
-                                          << Sounds[loudest - loudness.begin()].name;
+                                         << Sounds[quietest - loudness.begin()].name << ", loudest "
+                                         << Sounds[loudest - loudness.begin()].name;
     EXPECT_GT(*quietest, -20.0) << "loud enough to hear over the others";
 }

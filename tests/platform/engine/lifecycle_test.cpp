@@ -53,8 +53,8 @@ TEST_F(LifecycleTest, SceneLoadRunsEveryAwakeThenTheNoticeThenEveryStart) {
     Engine::Get().SetSceneList({TwoRecorders("s0_")});
     Engine::Get().Boot(0);
     Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"awake s0_A", "enable s0_A", "awake s0_B", "enable s0_B",
-                                                 "loaded 0", "start s0_A", "start s0_B"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake s0_A", "enable s0_A", "awake s0_B", "enable s0_B", "loaded 0",
+                                                 "start s0_A", "start s0_B"}));
 }
 
 TEST_F(LifecycleTest, RequestedSceneReplacesTheActiveOneAtTheNextFrame) {
@@ -81,7 +81,8 @@ TEST_F(LifecycleTest, RequestedSceneReplacesTheActiveOneAtTheNextFrame) {
 }
 
 TEST_F(LifecycleTest, KeptAliveObjectsSurviveSceneLoads) {
-    Engine::Get().SetSceneList({{"boot", [] {
+    Engine::Get().SetSceneList({{"boot",
+                                 [] {
                                      auto& keep = GameObject::Create("Keep");
                                      GameObject::Create("Child", &keep.transform());
                                      MarkDontDestroyOnLoad(keep);

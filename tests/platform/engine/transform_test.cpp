@@ -69,14 +69,41 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
         Vector3 lossyScale;
     };
     const Change changes[] = {
-        {"root moves", [](Transform& r, Transform&, Transform&) { r.SetLocalPosition({10, 0, 0}); }, {11, 1, 0}, {1, 1, 1}},
-        {"root turns", [](Transform& r, Transform&, Transform&) { r.SetLocalEulerAngles({0, 0, 90}); }, {9, 1, 0}, {1, 1, 1}},
-        {"middle scales", [](Transform&, Transform& m, Transform&) { m.SetLocalScale({2, 2, 2}); }, {9, 2, 0}, {2, 2, 2}},
-        {"leaf moves in the world", [](Transform&, Transform&, Transform& l) { l.SetPosition({5, 5, 5}); }, {5, 5, 5}, {2, 2, 2}},
+        {"root moves",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalPosition({10, 0, 0});
+         },
+         {11, 1, 0},
+         {1, 1, 1}},
+        {"root turns",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalEulerAngles({0, 0, 90});
+         },
+         {9, 1, 0},
+         {1, 1, 1}},
+        {"middle scales",
+         [](Transform&, Transform& m, Transform&) {
+             m.SetLocalScale({2, 2, 2});
+         },
+         {9, 2, 0},
+         {2, 2, 2}},
+        {"leaf moves in the world",
+         [](Transform&, Transform&, Transform& l) {
+             l.SetPosition({5, 5, 5});
+         },
+         {5, 5, 5},
+         {2, 2, 2}},
         {"leaf leaves its parent", [](Transform&, Transform&, Transform& l) { l.SetParent(nullptr); }, {5, 5, 5}, {2, 2, 2}},
-        {"root moves without it", [](Transform& r, Transform&, Transform&) { r.SetLocalPosition({0, 0, 0}); }, {5, 5, 5}, {2, 2, 2}},
+        {"root moves without it",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalPosition({0, 0, 0});
+         },
+         {5, 5, 5},
+         {2, 2, 2}},
         {"leaf goes under the root, local pose kept",
-         [](Transform& r, Transform&, Transform& l) { l.SetParent(&r, false); }, {-5, 5, 5}, {2, 2, 2}},
+         [](Transform& r, Transform&, Transform& l) { l.SetParent(&r, false); },
+         {-5, 5, 5},
+         {2, 2, 2}},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

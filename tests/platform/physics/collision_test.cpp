@@ -176,45 +176,48 @@ TEST_P(ShapeTest, RestsOnTheFloorAtItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ShapeTest,
-    ::testing::Values(
-        ShapeCase{"Box", [](GameObject& g) { g.AddComponent<BoxCollider>().size = {1, 2, 1}; }, 1},
-        ShapeCase{"Sphere", [](GameObject& g) { g.AddComponent<SphereCollider>().radius = 0.7f; }, 0.7f},
-        ShapeCase{"OffCentreSphere",
-                  [](GameObject& g) {
-                      auto& s = g.AddComponent<SphereCollider>();
-                      s.center = {0, 1, 0};
-                  },
-                  -0.5f},
-        ShapeCase{"UprightCapsule",
-                  [](GameObject& g) {
-                      auto& c = g.AddComponent<CapsuleCollider>();
-                      c.radius = 0.3f;
-                      c.height = 2;
-                  },
-                  1},
-        ShapeCase{"LyingCapsule",
-                  [](GameObject& g) {
-                      auto& c = g.AddComponent<CapsuleCollider>();
-                      c.radius = 0.3f;
-                      c.direction = 2;
-                  },
-                  0.3f},
-        ShapeCase{"UprightCylinder",
-                  [](GameObject& g) {
-                      auto& c = g.AddComponent<CylinderCollider>();
-                      c.height = 1.5f;
-                  },
-                  0.75f},
-        ShapeCase{"CylinderOnItsSide",
-                  [](GameObject& g) {
-                      g.transform().SetLocalEulerAngles({90, 0, 0});
-                      g.AddComponent<CylinderCollider>().radius = 0.4f;
-                  },
-                  0.4f},
-        ShapeCase{"ScaledBox",
-                  [](GameObject& g) {
-                      g.transform().SetLocalScale({2, 3, 2});
-                      g.AddComponent<BoxCollider>();
-                  },
-                  1.5f}),
+    ::testing::Values(ShapeCase{"Box",
+                                [](GameObject& g) {
+                                    g.AddComponent<BoxCollider>().size = {1, 2, 1};
+                                },
+                                1},
+                      ShapeCase{"Sphere", [](GameObject& g) { g.AddComponent<SphereCollider>().radius = 0.7f; }, 0.7f},
+                      ShapeCase{"OffCentreSphere",
+                                [](GameObject& g) {
+                                    auto& s = g.AddComponent<SphereCollider>();
+                                    s.center = {0, 1, 0};
+                                },
+                                -0.5f},
+                      ShapeCase{"UprightCapsule",
+                                [](GameObject& g) {
+                                    auto& c = g.AddComponent<CapsuleCollider>();
+                                    c.radius = 0.3f;
+                                    c.height = 2;
+                                },
+                                1},
+                      ShapeCase{"LyingCapsule",
+                                [](GameObject& g) {
+                                    auto& c = g.AddComponent<CapsuleCollider>();
+                                    c.radius = 0.3f;
+                                    c.direction = 2;
+                                },
+                                0.3f},
+                      ShapeCase{"UprightCylinder",
+                                [](GameObject& g) {
+                                    auto& c = g.AddComponent<CylinderCollider>();
+                                    c.height = 1.5f;
+                                },
+                                0.75f},
+                      ShapeCase{"CylinderOnItsSide",
+                                [](GameObject& g) {
+                                    g.transform().SetLocalEulerAngles({90, 0, 0});
+                                    g.AddComponent<CylinderCollider>().radius = 0.4f;
+                                },
+                                0.4f},
+                      ShapeCase{"ScaledBox",
+                                [](GameObject& g) {
+                                    g.transform().SetLocalScale({2, 3, 2});
+                                    g.AddComponent<BoxCollider>();
+                                },
+                                1.5f}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -23,8 +23,8 @@ public:
 
 private:
     void Write(const char* what, Collider& o) {
-        _lines.push_back(std::to_string(PhysicsWorld::Current().StepCount()) + " " + gameObject().name + " " + what +
-                         " " + o.gameObject().name);
+        _lines.push_back(std::to_string(PhysicsWorld::Current().StepCount()) + " " + gameObject().name + " " + what + " " +
+                         o.gameObject().name);
     }
     std::vector<std::string>& _lines;
 };

@@ -62,8 +62,8 @@ TEST_F(RaycastTest, TheLayerMaskPicksWhatTheRaySees) {
         int mask;
         GameObject* expect;
     };
-    const Case cases[] = {{Physics::AllLayers, &near}, {1 << 3, &near}, {1 << 0, &far}, {~(1 << 3), &far},
-                          {1 << 5, nullptr},           {0, nullptr}};
+    const Case cases[] = {{Physics::AllLayers, &near}, {1 << 3, &near},   {1 << 0, &far},
+                          {~(1 << 3), &far},           {1 << 5, nullptr}, {0, nullptr}};
     for (const Case& c : cases) {
         RaycastHit hit;
         const bool found = Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, c.mask, hit);
@@ -154,8 +154,9 @@ TEST_F(RaycastTest, ThingsMovedByCodeAreSeenWhereTheyAreBeforeAnyStep) {
 }
 
 TEST_F(RaycastTest, AMeshIsHitFromEitherSide) {
-    Object("Sheet", {0, 0, 0}).AddComponent<MeshCollider>().SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
-                                                                    {0, 2, 1, 0, 3, 2});
+    Object("Sheet", {0, 0, 0})
+        .AddComponent<MeshCollider>()
+        .SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({1, 3, 1}, {0, -1, 0}, 10, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.distance, 3, 1e-4f);
@@ -187,8 +188,16 @@ TEST_F(RaycastTest, WhatTheRaysLayersHoldIsSeenAsItIsNow) {
     };
     const Change changes[] = {
         {"grown", [&] { s.radius = 1; }, 4},
-        {"moved", [&] { ball.transform().SetPosition({7, 0, 0}); }, 6},
-        {"offset", [&] { s.center = {-1, 0, 0}; }, 5},
+        {"moved",
+         [&] {
+             ball.transform().SetPosition({7, 0, 0});
+         },
+         6},
+        {"offset",
+         [&] {
+             s.center = {-1, 0, 0};
+         },
+         5},
         {"made a trigger", [&] { s.isTrigger = true; }, 5},
     };
     for (const Change& c : changes) {

@@ -201,14 +201,15 @@ TEST_P(FreezeTest, FrozenAxesStayFrozenWhateverPushesThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Axes, FreezeTest,
-    ::testing::Values(FreezeCase{"PositionY", RigidbodyConstraints::FreezePositionY},
-                      FreezeCase{"PositionXZ", RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ},
-                      FreezeCase{"Axle", RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY},
-                      FreezeCase{"AllRotation", RigidbodyConstraints::FreezeRotation},
-                      FreezeCase{"Everything", RigidbodyConstraints::FreezeAll}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Axes, FreezeTest,
+                         ::testing::Values(FreezeCase{"PositionY", RigidbodyConstraints::FreezePositionY},
+                                           FreezeCase{"PositionXZ", RigidbodyConstraints::FreezePositionX |
+                                                                        RigidbodyConstraints::FreezePositionZ},
+                                           FreezeCase{"Axle", RigidbodyConstraints::FreezeRotationX |
+                                                                  RigidbodyConstraints::FreezeRotationY},
+                                           FreezeCase{"AllRotation", RigidbodyConstraints::FreezeRotation},
+                                           FreezeCase{"Everything", RigidbodyConstraints::FreezeAll}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidBodyTest, AFrozenAxleSpinsOnlyAboutItsAxis) {
     Rigidbody& rb = Floating();
@@ -263,8 +264,8 @@ TEST_P(DragTest, DampingFollowsVOverOnePlusDragTimesStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Laws, DragTest,
-                         ::testing::Values(DragCase{"None", 0, 0}, DragCase{"Light", 0.05f, 0.05f},
-                                           DragCase{"Heavy", 3, 10}, DragCase{"LinearOnly", 1, 0}),
+                         ::testing::Values(DragCase{"None", 0, 0}, DragCase{"Light", 0.05f, 0.05f}, DragCase{"Heavy", 3, 10},
+                                           DragCase{"LinearOnly", 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidBodyTest, ABodyNeverSleeps) {

@@ -101,9 +101,7 @@ class Random {
 public:
     float Between(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(_gen); }
     Vector3 Point(float reach) { return {Between(-reach, reach), Between(-reach, reach), Between(-reach, reach)}; }
-    Quaternion Turn() {
-        return glm::normalize(Quaternion(Between(-1, 1), Between(-1, 1), Between(-1, 1), Between(-1, 1)));
-    }
+    Quaternion Turn() { return glm::normalize(Quaternion(Between(-1, 1), Between(-1, 1), Between(-1, 1), Between(-1, 1))); }
 
 private:
     std::mt19937 _gen{20260101};
@@ -144,8 +142,8 @@ TEST(ShapeOverlapTest, EveryAnswerIsBulletsForSpheresBoxesAndTriangles) {
                     "boxes " + std::to_string(i));
 
         Triangle tri(r.Point(3), r.Point(3), r.Point(3));
-        sphereTriangle.Check(ShapeOverlap::Test(s.shape, tri.shape),
-                             pair.Overlap(s.bullet, s.pose, *tri.bullet, tri.pose), "sphere and triangle " + std::to_string(i));
+        sphereTriangle.Check(ShapeOverlap::Test(s.shape, tri.shape), pair.Overlap(s.bullet, s.pose, *tri.bullet, tri.pose),
+                             "sphere and triangle " + std::to_string(i));
         boxTriangle.Check(ShapeOverlap::Test(c.shape, tri.shape), pair.Overlap(*c.bullet, c.pose, *tri.bullet, tri.pose),
                           "box and triangle " + std::to_string(i));
     }
@@ -180,13 +178,15 @@ TEST(ShapeOverlapTest, NearTouchingSpheresGetBulletsAnswerToo) {
         float nearest = INFINITY;
         for (int u = 0; u <= 60; ++u)
             for (int v = 0; u + v <= 60; ++v) {
-                const Vector3 q = tri.shape.a + (tri.shape.b - tri.shape.a) * (u / 60.0f) + (tri.shape.c - tri.shape.a) * (v / 60.0f);
+                const Vector3 q = tri.shape.a + (tri.shape.b - tri.shape.a) * (u / 60.0f) +
+                                  (tri.shape.c - tri.shape.a) * (v / 60.0f);
                 nearest = std::min(nearest, glm::length(q - p));
             }
         const float size = nearest + r.Between(-0.01f, 0.01f);
         if (nearest > 0.02f && size > 0.01f) {
             Sphere s(p, size);
-            sphereTriangle.Check(ShapeOverlap::Test(s.shape, tri.shape), pair.Overlap(s.bullet, s.pose, *tri.bullet, tri.pose),
+            sphereTriangle.Check(ShapeOverlap::Test(s.shape, tri.shape),
+                                 pair.Overlap(s.bullet, s.pose, *tri.bullet, tri.pose),
                                  "sphere and triangle " + std::to_string(i));
         }
     }
@@ -202,30 +202,38 @@ TEST(ShapeOverlapTest, ClearCasesAreAnsweredWithoutBullet) {
         Verdict got, want;
     } cases[] = {
         {"a small sphere deep inside a big turned box",
-         ShapeOverlap::Test(ShapeOverlap::Sphere{{0.5f, 0, 0}, 0.1f}, Box({0, 0, 0}, turned, {5, 2, 3}).shape), Verdict::Overlap},
+         ShapeOverlap::Test(ShapeOverlap::Sphere{{0.5f, 0, 0}, 0.1f}, Box({0, 0, 0}, turned, {5, 2, 3}).shape),
+         Verdict::Overlap},
         {"a sphere off a box's face",
-         ShapeOverlap::Test(ShapeOverlap::Sphere{{2.2f, 0, 0}, 0.1f}, Box({0, 0, 0}, none, {2, 2, 2}).shape), Verdict::Apart},
+         ShapeOverlap::Test(ShapeOverlap::Sphere{{2.2f, 0, 0}, 0.1f}, Box({0, 0, 0}, none, {2, 2, 2}).shape),
+         Verdict::Apart},
         // Inside the sharp corner, outside the rounded one the world builds.
         {"a sphere in a box's corner, off its rounding",
          ShapeOverlap::Test(ShapeOverlap::Sphere{{0.995f, 0.995f, 0.995f}, 0.01f}, Box({0, 0, 0}, none, {1, 1, 1}).shape),
          Verdict::Apart},
-        {"spheres a hair apart", ShapeOverlap::Test(ShapeOverlap::Sphere{{0, 0, 0}, 1}, ShapeOverlap::Sphere{{2.01f, 0, 0}, 1}),
-         Verdict::Apart},
-        {"a box inside another", ShapeOverlap::Test(Box({0, 0, 0}, turned, {0.4f, 0.4f, 0.4f}).shape, Box({1, 0, 0}, none, {5, 1, 2}).shape),
+        {"spheres a hair apart",
+         ShapeOverlap::Test(ShapeOverlap::Sphere{{0, 0, 0}, 1}, ShapeOverlap::Sphere{{2.01f, 0, 0}, 1}), Verdict::Apart},
+        {"a box inside another",
+         ShapeOverlap::Test(Box({0, 0, 0}, turned, {0.4f, 0.4f, 0.4f}).shape, Box({1, 0, 0}, none, {5, 1, 2}).shape),
          Verdict::Overlap},
-        {"boxes side by side with a gap", ShapeOverlap::Test(Box({0, 0, 0}, none, {1, 1, 1}).shape, Box({2.1f, 0, 0}, none, {1, 1, 1}).shape),
+        {"boxes side by side with a gap",
+         ShapeOverlap::Test(Box({0, 0, 0}, none, {1, 1, 1}).shape, Box({2.1f, 0, 0}, none, {1, 1, 1}).shape),
          Verdict::Apart},
         {"a sphere resting into a triangle",
-         ShapeOverlap::Test(ShapeOverlap::Sphere{{0.2f, 0.1f, 0.2f}, 0.12f}, ShapeOverlap::Triangle{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, 0}),
+         ShapeOverlap::Test(ShapeOverlap::Sphere{{0.2f, 0.1f, 0.2f}, 0.12f},
+                            ShapeOverlap::Triangle{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, 0}),
          Verdict::Overlap},
         {"a sphere beside a triangle's edge",
-         ShapeOverlap::Test(ShapeOverlap::Sphere{{-0.2f, 0, 0.5f}, 0.1f}, ShapeOverlap::Triangle{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, 0}),
+         ShapeOverlap::Test(ShapeOverlap::Sphere{{-0.2f, 0, 0.5f}, 0.1f},
+                            ShapeOverlap::Triangle{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, 0}),
          Verdict::Apart},
         {"a box floating over a triangle",
-         ShapeOverlap::Test(Box({0.5f, 0.7f, 0.5f}, turned, {0.4f, 0.4f, 0.4f}).shape, ShapeOverlap::Triangle{{-3, 0, -3}, {3, 0, -3}, {0, 0, 3}, 0}),
+         ShapeOverlap::Test(Box({0.5f, 0.7f, 0.5f}, turned, {0.4f, 0.4f, 0.4f}).shape,
+                            ShapeOverlap::Triangle{{-3, 0, -3}, {3, 0, -3}, {0, 0, 3}, 0}),
          Verdict::Apart},
         {"a box cutting a triangle",
-         ShapeOverlap::Test(Box({0, 0.1f, 0}, turned, {0.4f, 0.4f, 0.4f}).shape, ShapeOverlap::Triangle{{-3, 0, -3}, {3, 0, -3}, {0, 0, 3}, 0}),
+         ShapeOverlap::Test(Box({0, 0.1f, 0}, turned, {0.4f, 0.4f, 0.4f}).shape,
+                            ShapeOverlap::Triangle{{-3, 0, -3}, {3, 0, -3}, {0, 0, 3}, 0}),
          Verdict::Overlap},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;

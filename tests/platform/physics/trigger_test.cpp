@@ -201,13 +201,12 @@ TEST_P(LeaveTest, TheLeaverGetsItsExitAtOnceAndNoMoreStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LeaveTest,
-    ::testing::Values(
-        LeaveCase{"ColliderSwitchedOff", [](GameObject& b) { b.GetComponent<Collider>()->SetEnabled(false); },
-                  [](GameObject& b) { b.GetComponent<Collider>()->SetEnabled(true); }},
-        LeaveCase{"ObjectSwitchedOff", [](GameObject& b) { b.SetActive(false); },
-                  [](GameObject& b) { b.SetActive(true); }},
-        LeaveCase{"ColliderDestroyed", [](GameObject& b) { Destroy(*b.GetComponent<Collider>()); }, nullptr},
-        LeaveCase{"ObjectDestroyed", [](GameObject& b) { Destroy(b); }, nullptr}),
+    ::testing::Values(LeaveCase{"ColliderSwitchedOff", [](GameObject& b) { b.GetComponent<Collider>()->SetEnabled(false); },
+                                [](GameObject& b) { b.GetComponent<Collider>()->SetEnabled(true); }},
+                      LeaveCase{"ObjectSwitchedOff", [](GameObject& b) { b.SetActive(false); },
+                                [](GameObject& b) { b.SetActive(true); }},
+                      LeaveCase{"ColliderDestroyed", [](GameObject& b) { Destroy(*b.GetComponent<Collider>()); }, nullptr},
+                      LeaveCase{"ObjectDestroyed", [](GameObject& b) { Destroy(b); }, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, TheLeaversOwnComponentsHearTheExitToo) {
@@ -293,7 +292,8 @@ public:
 // A flat strip of mesh from x0 to x1, one unit wide, with its top at y = 0.
 GameObject& Strip(const std::string& name, float x0, float x1) {
     GameObject& g = GameObject::Create(name);
-    g.AddComponent<MeshCollider>().SetMesh({{x0, 0, -0.5f}, {x1, 0, -0.5f}, {x1, 0, 0.5f}, {x0, 0, 0.5f}}, {0, 1, 2, 0, 2, 3});
+    g.AddComponent<MeshCollider>().SetMesh({{x0, 0, -0.5f}, {x1, 0, -0.5f}, {x1, 0, 0.5f}, {x0, 0, 0.5f}},
+                                           {0, 1, 2, 0, 2, 3});
     g.AddComponent<Journal>(journal);
     return g;
 }
@@ -308,7 +308,7 @@ TEST_F(TriggerTest, ATurningTriggerSeesChangesAroundItAndItsOwnMove) {
     spinner.AddComponent<Turner>();
     Steps(4);
     EXPECT_EQ(Of("Spinner"), (std::vector<std::string>{"1 Spinner enter Zone", "2 Spinner stay Zone", "3 Spinner stay Zone",
-                                                        "4 Spinner stay Zone"}));
+                                                       "4 Spinner stay Zone"}));
 
     journal.clear();
     zone.GetComponent<BoxCollider>()->SetEnabled(false);  // exits at once
@@ -319,7 +319,7 @@ TEST_F(TriggerTest, ATurningTriggerSeesChangesAroundItAndItsOwnMove) {
 
     journal.clear();
     zone.GetComponent<BoxCollider>()->size = {10, 2, 0.5f};  // shrunk away from it...
-    spinner.transform().SetPosition({0, 0.5f, 3});          // ...while it moves away too
+    spinner.transform().SetPosition({0, 0.5f, 3});           // ...while it moves away too
     Steps(1);
     zone.GetComponent<BoxCollider>()->size = {10, 2, 10};
     Steps(1);

@@ -81,11 +81,9 @@ TEST_P(WheelTest, RollsDownTheSlopeWithoutHopping) {
     EXPECT_NEAR(rb.Position().z, 0, 0.05f) << "a wheel frozen to its axle does not veer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Slopes, WheelTest,
-                         ::testing::Values(WheelCase{"CylinderRolling", true, true, 0},
-                                           WheelCase{"CylinderDriven", true, true, 20},
-                                           WheelCase{"CylinderOnDownwardWinding", true, false, 20},
-                                           WheelCase{"SphereRolling", false, true, 0},
-                                           WheelCase{"SphereDriven", false, true, 20},
-                                           WheelCase{"SphereOnDownwardWinding", false, false, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Slopes, WheelTest,
+    ::testing::Values(WheelCase{"CylinderRolling", true, true, 0}, WheelCase{"CylinderDriven", true, true, 20},
+                      WheelCase{"CylinderOnDownwardWinding", true, false, 20}, WheelCase{"SphereRolling", false, true, 0},
+                      WheelCase{"SphereDriven", false, true, 20}, WheelCase{"SphereOnDownwardWinding", false, false, 20}),
+    [](const auto& info) { return std::string(info.param.name); });

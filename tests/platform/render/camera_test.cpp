@@ -33,12 +33,9 @@ struct ScreenCase {
 TEST_F(CameraTest, WorldToScreenPointForACameraFacingDownTheTrack) {
     const Camera& cam = DownTrack();
     const ScreenCase cases[] = {
-        {"ahead, centred", {10, 0, 0}, 0, 0, 10},
-        {"ahead, to the right (-Z)", {10, 0, -2}, 1, 0, 10},
-        {"ahead, to the left (+Z)", {10, 0, 2}, -1, 0, 10},
-        {"ahead, above", {10, 3, 0}, 0, 1, 10},
-        {"ahead, below", {10, -3, 0}, 0, -1, 10},
-        {"behind", {-5, 0, 0}, 0, 0, -5},
+        {"ahead, centred", {10, 0, 0}, 0, 0, 10},           {"ahead, to the right (-Z)", {10, 0, -2}, 1, 0, 10},
+        {"ahead, to the left (+Z)", {10, 0, 2}, -1, 0, 10}, {"ahead, above", {10, 3, 0}, 0, 1, 10},
+        {"ahead, below", {10, -3, 0}, 0, -1, 10},           {"behind", {-5, 0, 0}, 0, 0, -5},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.what);

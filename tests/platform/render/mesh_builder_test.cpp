@@ -23,7 +23,8 @@ void ExpectFlat(const Mesh& m) {
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const Vector3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
         const Vector3 n = glm::normalize(glm::cross(b - a, c - a));
-        for (int k = 0; k < 3; ++k) ASSERT_GT(glm::dot(m.normals[m.indices[i + k]], n), 0.999f) << m.name << " tri " << i / 3;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_GT(glm::dot(m.normals[m.indices[i + k]], n), 0.999f) << m.name << " tri " << i / 3;
     }
 }
 

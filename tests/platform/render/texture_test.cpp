@@ -35,8 +35,7 @@ TEST(TextureTest, RowsCountFromTheBottomAndOutsideCoordinatesWrap) {
         Color repeat, clamp;
     };
     const Case cases[] = {
-        {0, 0, R, R}, {1, 0, G, G}, {0, 1, B, B},  {1, 1, W, W},
-        {2, 0, R, G}, {-1, 0, G, R}, {0, 3, B, B}, {5, -3, W, G},
+        {0, 0, R, R}, {1, 0, G, G}, {0, 1, B, B}, {1, 1, W, W}, {2, 0, R, G}, {-1, 0, G, R}, {0, 3, B, B}, {5, -3, W, G},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -64,8 +63,8 @@ TEST(TextureTest, SizeAndPixelCountMustAgree) {
 
 TEST(TextureTest, PngFileLoadsWithItsTopRowOnTop) {
     // A PNG lists rows from the top: top row red, bottom row blue, 3 wide.
-    const unsigned char rgba[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                                  0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 128};
+    const unsigned char rgba[] = {255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255,
+                                  0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 128};
     const auto path = TempFile("two_rows.png");
     ASSERT_NE(stbi_write_png(path.c_str(), 3, 2, 4, rgba, 3 * 4), 0);
     auto t = Texture::Load(path.string());

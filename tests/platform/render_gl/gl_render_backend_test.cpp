@@ -298,7 +298,8 @@ TEST_F(GlRenderTest, AWheelDarkensTheGroundUnderItAndLessSoFromHigh) {
     wheel("Cylinder", {4, 0.6f, 0});  // not a wheel by name: no shadow
     DrawFrame();
     auto shade = [&](Vector3 world) {
-        const Rgb p = At(static_cast<int>(camera.WorldToScreenPoint(world).x), static_cast<int>(camera.WorldToScreenPoint(world).y));
+        const Rgb p = At(static_cast<int>(camera.WorldToScreenPoint(world).x),
+                         static_cast<int>(camera.WorldToScreenPoint(world).y));
         return p.r + p.g + p.b;
     };
     const int open = shade({4, 0, 4.5f});
@@ -369,14 +370,15 @@ TEST_F(GlRenderTest, AnOpaqueCoverOverTheWholeScreenSkipsTheSceneButNotWhatIsOnI
     DrawFrame();
     EXPECT_EQ(backend->LastFrameStats().meshDraws, 0) << "the scene under the cover was drawn";
     EXPECT_TRUE(Bluish(At(Width / 2, Height / 2))) << Describe({Width / 2.0f, Height / 2.0f, 0});
-    EXPECT_TRUE(Around({Width / 2.0f, Height / 2.0f + 300 * canvas.Scale(), 0}, 12,
-                       [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; }))
-        << "the label on the cover";
+    EXPECT_TRUE(Around({Width / 2.0f, Height / 2.0f + 300 * canvas.Scale(), 0}, 12, [](Rgb p) {
+        return p.r > 220 && p.g > 220 && p.b > 220;
+    })) << "the label on the cover";
 
     // A see-through cover hides nothing.
     cover.color.a = 0.5f;
     DrawFrame();
     EXPECT_GT(backend->LastFrameStats().meshDraws, 0);
-    const Rgb through = At(static_cast<int>(camera.WorldToScreenPoint({8, 0, 0}).x), static_cast<int>(camera.WorldToScreenPoint({8, 0, 0}).y));
+    const Rgb through = At(static_cast<int>(camera.WorldToScreenPoint({8, 0, 0}).x),
+                           static_cast<int>(camera.WorldToScreenPoint({8, 0, 0}).y));
     EXPECT_GT(through.r, 100) << "the red box shows through";
 }

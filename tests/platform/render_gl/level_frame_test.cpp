@@ -74,7 +74,8 @@ TEST_F(LevelFrameTest, TheRaceShowsThePlayersWheelTheCounterOnTopAndTheSky) {
     EXPECT_FALSE(Near(top, clearRgb, 12)) << frame.Describe({Width / 2.0f, Height - 2.0f, 0});
     const Color skyTop = RenderSettings::skyTopColor;
     EXPECT_LT(std::abs(top.b - static_cast<int>(skyTop.b * 255)) + std::abs(top.r - static_cast<int>(skyTop.r * 255)),
-              std::abs(clearRgb.b - static_cast<int>(skyTop.b * 255)) + std::abs(clearRgb.r - static_cast<int>(skyTop.r * 255)))
+              std::abs(clearRgb.b - static_cast<int>(skyTop.b * 255)) +
+                  std::abs(clearRgb.r - static_cast<int>(skyTop.r * 255)))
         << "the top of the screen leans to the sky's top colour";
 }
 
@@ -110,7 +111,8 @@ TEST_F(LevelFrameTest, NameTagsOnEveryCallToActionStayApartAndOnScreen) {
                 << a.width << "x" << a.height;
             for (size_t j = i + 1; j < tags.size(); ++j) {
                 const Rect& b = tags[j].rect;
-                const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+                const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                                     b.y < a.y + a.height;
                 EXPECT_FALSE(overlap) << tags[i].owner->transform().Parent()->gameObject().name << " and "
                                       << tags[j].owner->transform().Parent()->gameObject().name;
             }
@@ -126,7 +128,7 @@ TEST_F(LevelFrameTest, TheBonusAndTheCounterAreDrawnOverTheWinPanel) {
     Game().SetMultiplier(4, {0, 0, 0});
     Game().Win();
     UIRanking::Instance->RankingPanel->SetActive(true);  // as the goal shows it after a race
-    RunFor(2.0f);  // the ranking panel and the dim are in by now
+    RunFor(2.0f);                                        // the ranking panel and the dim are in by now
     // A second bonus sent off from the middle of the ranking panel, right over it.
     GameObject* panel = GameObject::Find("RankingPanel");
     ASSERT_NE(panel, nullptr);
@@ -141,9 +143,11 @@ TEST_F(LevelFrameTest, TheBonusAndTheCounterAreDrawnOverTheWinPanel) {
         if (fx->gameObject().ActiveSelf()) gem = &fx->gameObject();
     ASSERT_NE(gem, nullptr) << "a bonus is in flight";
     const Vector2 at = gem->GetComponent<RectTransform>()->ScreenCenter();
-    EXPECT_TRUE(frame.Around(Vector3(at, 0), 2, Cyanish)) << "the bonus gem shows in full over the panel: " << frame.Describe(Vector3(at, 0));
+    EXPECT_TRUE(frame.Around(Vector3(at, 0), 2, Cyanish))
+        << "the bonus gem shows in full over the panel: " << frame.Describe(Vector3(at, 0));
     const Vector2 counter = ScreenCentreOf("DiamondIcon");
-    EXPECT_TRUE(frame.Around(Vector3(counter, 0), 1, Cyanish)) << "the counter's gem over the dim: " << frame.Describe(Vector3(counter, 0));
+    EXPECT_TRUE(frame.Around(Vector3(counter, 0), 1, Cyanish))
+        << "the counter's gem over the dim: " << frame.Describe(Vector3(counter, 0));
 }
 
 TEST_F(LevelFrameTest, ThePlayersMarkerIsDrawnOverThePlayersRiderInTheRace) {

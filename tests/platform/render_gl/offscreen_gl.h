@@ -69,7 +69,8 @@ public:
         rgba.resize(raw.size());
         // Rows from the top, as a screenshot has them.
         for (int y = 0; y < Height; ++y)
-            std::copy_n(raw.data() + static_cast<size_t>(Height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+            std::copy_n(raw.data() + static_cast<size_t>(Height - 1 - y) * row, row,
+                        rgba.data() + static_cast<size_t>(y) * row);
     }
     Rgb At(int x, int y) const {
         const size_t i = (static_cast<size_t>(Height - 1 - y) * Width + static_cast<size_t>(x)) * 4;

@@ -40,13 +40,13 @@ TEST_P(DefaultDataFolderTest, FollowsTheEnvironment) {
     EXPECT_EQ(DataFolder::Default(), std::filesystem::path(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DefaultDataFolderTest,
-    ::testing::Values(EnvCase{"XdgWins", "/data/xdg", "/home/ann", "/data/xdg/downroll"},
-                      EnvCase{"NoXdg", nullptr, "/home/ann", "/home/ann/.local/share/downroll"},
-                      EnvCase{"EmptyXdg", "", "/home/ann", "/home/ann/.local/share/downroll"},
-                      EnvCase{"RelativeXdgIsIgnored", "rel/data", "/home/ann", "/home/ann/.local/share/downroll"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultDataFolderTest,
+                         ::testing::Values(EnvCase{"XdgWins", "/data/xdg", "/home/ann", "/data/xdg/downroll"},
+                                           EnvCase{"NoXdg", nullptr, "/home/ann", "/home/ann/.local/share/downroll"},
+                                           EnvCase{"EmptyXdg", "", "/home/ann", "/home/ann/.local/share/downroll"},
+                                           EnvCase{"RelativeXdgIsIgnored", "rel/data", "/home/ann",
+                                                   "/home/ann/.local/share/downroll"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(DataFolderTest, WithoutHomeTheAccountsHomeIsUsed) {
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);

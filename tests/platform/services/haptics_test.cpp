@@ -39,16 +39,22 @@ TEST_P(HapticsCallTest, IsRecordedAndHeardAsMade) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, HapticsCallTest,
-    ::testing::Values(
-        CallCase{"VibrateAtDefaultAmplitude", [](HapticsService& h) { h.Vibrate(40); },
-                 HapticsCall{.kind = "vibrate", .ms = 40, .amplitude = -1}},
-        CallCase{"VibrateWithAmplitude", [](HapticsService& h) { h.Vibrate(25, 180); },
-                 HapticsCall{.kind = "vibrate", .ms = 25, .amplitude = 180}},
-        CallCase{"PatternOnce", [](HapticsService& h) { h.Pattern({0, 30, 60, 30}, {0, 255, 0, 120}, -1); },
-                 HapticsCall{.kind = "pattern", .timings = {0, 30, 60, 30}, .amplitudes = {0, 255, 0, 120}}},
-        CallCase{"PatternRepeating", [](HapticsService& h) { h.Pattern({10, 20}, {100, 0}, 1); },
-                 HapticsCall{.kind = "pattern", .timings = {10, 20}, .amplitudes = {100, 0}, .repeatIndex = 1}},
-        CallCase{"Default", [](HapticsService& h) { h.DefaultVibration(); }, HapticsCall{.kind = "default"}}),
+    ::testing::Values(CallCase{"VibrateAtDefaultAmplitude", [](HapticsService& h) { h.Vibrate(40); },
+                               HapticsCall{.kind = "vibrate", .ms = 40, .amplitude = -1}},
+                      CallCase{"VibrateWithAmplitude", [](HapticsService& h) { h.Vibrate(25, 180); },
+                               HapticsCall{.kind = "vibrate", .ms = 25, .amplitude = 180}},
+                      CallCase{"PatternOnce",
+                               [](HapticsService& h) {
+                                   h.Pattern({0, 30, 60, 30}, {0, 255, 0, 120}, -1);
+                               },
+                               HapticsCall{.kind = "pattern", .timings = {0, 30, 60, 30}, .amplitudes = {0, 255, 0, 120}}},
+                      CallCase{
+                          "PatternRepeating",
+                          [](HapticsService& h) {
+                              h.Pattern({10, 20}, {100, 0}, 1);
+                          },
+                          HapticsCall{.kind = "pattern", .timings = {10, 20}, .amplitudes = {100, 0}, .repeatIndex = 1}},
+                      CallCase{"Default", [](HapticsService& h) { h.DefaultVibration(); }, HapticsCall{.kind = "default"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HapticsTest, RecordingKeepsCallsInOrderAndReportsItsApiLevel) {

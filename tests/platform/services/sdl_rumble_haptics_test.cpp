@@ -18,7 +18,9 @@ void PrintTo(const Rumble& r, std::ostream* os) { *os << "{t=" << r.at << " " <<
 
 class SdlRumbleHapticsTest : public ::testing::Test {
 protected:
-    SdlRumbleHaptics haptics{[this](std::uint16_t s, std::uint32_t ms) { told.push_back({now, s, ms}); },
+    SdlRumbleHaptics haptics{[this](std::uint16_t s, std::uint32_t ms) {
+                                 told.push_back({now, s, ms});
+                             },
                              [this] { return now; }};
     // Ticks every millisecond up to `t`, as a fast main loop would.
     void RunTo(std::uint64_t t) {
@@ -67,16 +69,18 @@ TEST_F(SdlRumbleHapticsTest, ALateFrameStartsEveryDueStepWithoutStretchingThePat
     now = 1100;
     haptics.Tick();
     RunTo(1200);
-    EXPECT_EQ(told, (std::vector<Rumble>{
-                        {1000, Full, 30}, {1100, 0, 0}, {1100, 120 * 0x101, 30}, {1120, 0, 0}, {1170, 200 * 0x101, 10}}))
+    EXPECT_EQ(told, (std::vector<Rumble>{{1000, Full, 30},
+                                         {1100, 0, 0},
+                                         {1100, 120 * 0x101, 30},
+                                         {1120, 0, 0},
+                                         {1170, 200 * 0x101, 10}}))
         << "the steps due by 1100 start then; the rest keep the pattern's own times";
 }
 
 TEST_F(SdlRumbleHapticsTest, ARepeatingPatternLoopsUntilTheNextCall) {
     haptics.Pattern({10, 20}, {100, 0}, 1);
     RunTo(1075);
-    EXPECT_EQ(told, (std::vector<Rumble>{{1000, 100 * 0x101, 10}, {1010, 0, 0}, {1030, 0, 0}, {1050, 0, 0},
-                                         {1070, 0, 0}}));
+    EXPECT_EQ(told, (std::vector<Rumble>{{1000, 100 * 0x101, 10}, {1010, 0, 0}, {1030, 0, 0}, {1050, 0, 0}, {1070, 0, 0}}));
     EXPECT_TRUE(haptics.PatternPlaying());
     told.clear();
     haptics.Vibrate(15);

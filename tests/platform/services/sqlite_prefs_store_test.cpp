@@ -177,7 +177,8 @@ TEST_F(SqlitePrefsStoreTest, WritesHeldBackByAFullDiskAreWrittenWithTheNextOneTh
         store.SetInt("Level", 1);
         store.SetInt("Gone", 1);
         store.AddListener([&](const PrefsChange& c) {
-            told.push_back((c.stored ? "stored " : "unsaved ") + c.key + (c.deleted ? " deleted" : "=" + std::to_string(c.value)));
+            told.push_back((c.stored ? "stored " : "unsaved ") + c.key +
+                           (c.deleted ? " deleted" : "=" + std::to_string(c.value)));
         });
         {
             FileSizeLimit full(JournalSize());

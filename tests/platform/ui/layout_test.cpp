@@ -25,8 +25,8 @@ TEST_P(AnchoredLayout, LandsWhereTheAnchorsPivotAndOffsetsSay) {
     const LayoutCase& c = GetParam();
     SetScreen(1080, 1920);
     Canvas& canvas = MakeCanvas();
-    RectTransform& panel = Element("Panel", canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {100, 0}, {400, 400});
+    RectTransform& panel = Element("Panel", canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0},
+                                   {400, 400});
     ExpectRect(panel.GetRect(), {440, 760, 400, 400});
     Transform& parent = c.inPanel ? panel.transform() : canvas.transform();
     RectTransform& rt = Element("E", parent, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
@@ -39,28 +39,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AnchoredLayout,
     ::testing::Values(
         LayoutCase{"StretchFillsParent", false, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}},
-        LayoutCase{"StretchWithMargins", false, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200},
-                   {50, 100, 980, 1720}},
-        LayoutCase{"StretchPivotBottomLeftOffset", false, {0, 0}, {1, 1}, {0, 0}, {10, 20}, {-100, -100},
-                   {10, 20, 980, 1820}},
+        LayoutCase{"StretchWithMargins", false, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {50, 100, 980, 1720}},
+        LayoutCase{
+            "StretchPivotBottomLeftOffset", false, {0, 0}, {1, 1}, {0, 0}, {10, 20}, {-100, -100}, {10, 20, 980, 1820}},
         LayoutCase{"BottomLeftCorner", false, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {200, 100}, {20, 30, 200, 100}},
-        LayoutCase{"TopRightCorner", false, {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100},
-                   {860, 1790, 200, 100}},
-        LayoutCase{"TopRightAnchorCentrePivot", false, {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-                   {980, 1870, 200, 100}},
-        LayoutCase{"CentreAnchorCentrePivot", false, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100},
+        LayoutCase{"TopRightCorner", false, {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100}, {860, 1790, 200, 100}},
+        LayoutCase{
+            "TopRightAnchorCentrePivot", false, {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {980, 1870, 200, 100}},
+        LayoutCase{"CentreAnchorCentrePivot",
+                   false,
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {300, 100},
                    {390, 910, 300, 100}},
-        LayoutCase{"CentreAnchorTopLeftPivot", false, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {300, 100},
-                   {540, 860, 300, 100}},
-        LayoutCase{"TopBandStretchedAcross", false, {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 150},
-                   {0, 1760, 1080, 150}},
-        LayoutCase{"MarkerAtAQuarter", false, {0.25f, 0}, {0.25f, 1}, {0.5f, 0.5f}, {0, 0}, {20, 0},
-                   {260, 0, 20, 1920}},
-        LayoutCase{"NestedStretchWithInset", true, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40},
-                   {460, 780, 360, 360}},
+        LayoutCase{
+            "CentreAnchorTopLeftPivot", false, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {300, 100}, {540, 860, 300, 100}},
+        LayoutCase{"TopBandStretchedAcross", false, {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 150}, {0, 1760, 1080, 150}},
+        LayoutCase{"MarkerAtAQuarter", false, {0.25f, 0}, {0.25f, 1}, {0.5f, 0.5f}, {0, 0}, {20, 0}, {260, 0, 20, 1920}},
+        LayoutCase{"NestedStretchWithInset", true, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {460, 780, 360, 360}},
         LayoutCase{"NestedTopRightCorner", true, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}, {790, 1110, 50, 50}},
-        LayoutCase{"NestedLeftHalf", true, {0, 0}, {0.5f, 1}, {0, 0.5f}, {5, 0}, {0, -100},
-                   {445, 810, 200, 300}}),
+        LayoutCase{"NestedLeftHalf", true, {0, 0}, {0.5f, 1}, {0, 0.5f}, {5, 0}, {0, -100}, {445, 810, 200, 300}}),
     [](const auto& info) { return info.param.name; });
 
 using LayoutTest = UiTest;
@@ -163,14 +163,11 @@ TEST_P(CanvasScaling, KeepsTheReferenceOnTheTighterAxis) {
     ExpectRect(canvas.ScreenToCanvas(r), {10, 20, 30, 40});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaling,
-                         ::testing::Values(ScreenCase{540, 960, 0.5f, {1080, 1920}},
-                                           ScreenCase{1080, 1920, 1.0f, {1080, 1920}},
-                                           ScreenCase{1280, 720, 0.375f, {1280 / 0.375f, 1920}},
-                                           ScreenCase{1440, 1920, 1.0f, {1440, 1920}}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasScaling,
+    ::testing::Values(ScreenCase{540, 960, 0.5f, {1080, 1920}}, ScreenCase{1080, 1920, 1.0f, {1080, 1920}},
+                      ScreenCase{1280, 720, 0.375f, {1280 / 0.375f, 1920}}, ScreenCase{1440, 1920, 1.0f, {1440, 1920}}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 TEST_F(LayoutTest, CanvasFollowsTheScreenWhenTheWindowChanges) {
     SetScreen(540, 960);

@@ -28,8 +28,8 @@ protected:
     }
 
     // An element with the given anchors, pivot, position and size under parent.
-    static RectTransform& Element(const char* name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
-                                  Vector2 pivot, Vector2 position, Vector2 size) {
+    static RectTransform& Element(const char* name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                                  Vector2 position, Vector2 size) {
         auto& rt = RectTransform::Create(name, &parent);
         rt.anchorMin = anchorMin;
         rt.anchorMax = anchorMax;
