@@ -497,6 +497,16 @@ void FireCrackerOnShow(GameObject& confetti) {
     });
 }
 
+// One shot of the racers' colours, fired as soon as it is shown.
+void AddConfetti(GameObject& g, int count) {
+    auto& p = g.AddComponent<ParticleSystem>();
+    p.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
+                 palette::BotYellow,  palette::BotPurple, palette::BotGreen};
+    p.burstCount = count;
+    p.looping = false;
+    p.playOnAwake = true;
+}
+
 void Racers(const LevelData& d, const Built& b, Transform& parent) {
     const float y = Surface(*b.layout, StartX) + racer_settings::WheelRadius;
     GameObject& player = BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
@@ -663,12 +673,7 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     std::vector<Ref<GameObject>> confettis;
     for (float side : {-1.0f, 1.0f}) {
         GameObject& c = Make("Confetti", confetti.transform(), {d.goal, gy + 6, side * d.halfWidth});
-        auto& p = c.AddComponent<ParticleSystem>();
-        p.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
-                     palette::BotYellow,  palette::BotPurple, palette::BotGreen};
-        p.burstCount = 80;
-        p.looping = false;
-        p.playOnAwake = true;
+        AddConfetti(c, 80);
         if (side < 0) FireCrackerOnShow(c);
         c.SetActive(false);
         confettis.emplace_back(c);
@@ -704,12 +709,7 @@ void CameraRig(const LevelData& d, Transform& parent) {
     camera.farClip = 600;
 
     GameObject& confetti = Make("CameraConfetti", cam.transform(), cam.transform().Position() + Vector3(6, 1, 0));
-    auto& burst = confetti.AddComponent<ParticleSystem>();
-    burst.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
-                     palette::BotYellow,  palette::BotPurple, palette::BotGreen};
-    burst.burstCount = 120;
-    burst.looping = false;
-    burst.playOnAwake = true;
+    AddConfetti(confetti, 120);
     FireCrackerOnShow(confetti);
     confetti.SetActive(false);
 
