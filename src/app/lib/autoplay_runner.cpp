@@ -59,9 +59,7 @@ int RunAutoplay(const Options& given) {
     std::filesystem::path fresh;
     if (o.dataDir.empty()) {
         // A fresh data folder, so the run starts from a first run's state.
-        char pattern[] = "/tmp/downroll-autoplay-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
-        fresh = pattern;
+        fresh = MakeFreshFolder("autoplay");
         o.dataDir = fresh.string();
     }
     UseReferenceScreen();

@@ -35,9 +35,7 @@ int RunWindow(const Options& given) {
         replay = LoadReplayOrSay(o.replay);
         if (!replay) return 2;
         // Watching a replay never touches the player's saves.
-        char pattern[] = "/tmp/downroll-replay-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
-        replayDir = pattern;
+        replayDir = MakeFreshFolder("replay");
         o = ReplayOptions(o, *replay, replayDir);
     }
     AppWindow::Settings settings;
