@@ -497,16 +497,6 @@ void FireCrackerOnShow(GameObject& confetti) {
     });
 }
 
-// One shot of the racers' colours, fired as soon as it is shown.
-void AddConfetti(GameObject& g, int count) {
-    auto& p = g.AddComponent<ParticleSystem>();
-    p.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
-                 palette::BotYellow,  palette::BotPurple, palette::BotGreen};
-    p.burstCount = count;
-    p.looping = false;
-    p.playOnAwake = true;
-}
-
 void Racers(const LevelData& d, const Built& b, Transform& parent) {
     const float y = Surface(*b.layout, StartX) + racer_settings::WheelRadius;
     GameObject& player = BuildRacer({"Blue", palette::PlayerBlue, true, {StartX, y, 0}, DiamondBurst(true)}, &parent);
@@ -673,7 +663,12 @@ void Ending(const LevelData& d, const Built& b, Transform& parent) {
     std::vector<Ref<GameObject>> confettis;
     for (float side : {-1.0f, 1.0f}) {
         GameObject& c = Make("Confetti", confetti.transform(), {d.goal, gy + 6, side * d.halfWidth});
-        AddConfetti(c, 80);
+        auto& p = c.AddComponent<ParticleSystem>();
+        p.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
+                     palette::BotYellow,  palette::BotPurple, palette::BotGreen};
+        p.burstCount = 80;
+        p.looping = false;
+        p.playOnAwake = true;
         if (side < 0) FireCrackerOnShow(c);
         c.SetActive(false);
         confettis.emplace_back(c);
@@ -709,7 +704,12 @@ void CameraRig(const LevelData& d, Transform& parent) {
     camera.farClip = 600;
 
     GameObject& confetti = Make("CameraConfetti", cam.transform(), cam.transform().Position() + Vector3(6, 1, 0));
-    AddConfetti(confetti, 120);
+    auto& burst = confetti.AddComponent<ParticleSystem>();
+    burst.palette = {palette::PlayerBlue, palette::BotRed,    palette::BotOrange,
+                     palette::BotYellow,  palette::BotPurple, palette::BotGreen};
+    burst.burstCount = 120;
+    burst.looping = false;
+    burst.playOnAwake = true;
     FireCrackerOnShow(confetti);
     confetti.SetActive(false);
 

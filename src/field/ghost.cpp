@@ -7,7 +7,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "platform/engine/math.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/services/atomic_file.h"
@@ -87,7 +86,7 @@ void Ghost::LateUpdate() {
     // Faces the way it goes, as the real wheel does when it steers.
     const float moved = std::sqrt(step.x * step.x + step.z * step.z);
     if (moved > 1e-3f && moved < 5) {
-        const float yaw = std::atan2(-step.z, step.x) * Math::Rad2Deg;
+        const float yaw = std::atan2(-step.z, step.x) * 57.2957795f;
         Rider->transform().SetLocalEulerAngles({0, yaw < 0 ? yaw + 360 : yaw, 0});
     }
     _lastShown = p;

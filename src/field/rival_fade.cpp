@@ -14,8 +14,7 @@ void RivalFade::Collect() {
     _collected = true;
     for (const Ref<Rigidbody>& wheel : Racer->Bots) {
         if (!wheel || !wheel->transform().Parent()) continue;
-        GameObject& root = wheel->transform().Parent()->gameObject();
-        Rival r{&root, root.GetComponent<Player>(), {}, 1};
+        Rival r{&wheel->transform().Parent()->gameObject(), {}, 1};
         r.root->GetComponentsInChildren(r.renderers, true);
         _rivals.push_back(std::move(r));
     }
@@ -35,7 +34,7 @@ void RivalFade::LateUpdate() {
     for (Rival& r : _rivals) {
         float target = 1;
         if (p.z > 0) {
-            Player* bot = r.racer.Get();
+            Player* bot = r.root->GetComponent<Player>();
             const Vector3 b = bot && bot->Wheel ? cam->WorldToScreenPoint(bot->Wheel->transform().Position() + lift)
                                                 : Vector3(0, 0, -1);
             if (b.z > 0 && b.z < p.z - 0.3f) {

@@ -25,7 +25,6 @@ public:
 private:
     struct Rival {
         GameObject* root;
-        Ref<Player> racer;  // found once: the rival's components do not change during a race
         std::vector<MeshRenderer*> renderers;
         float alpha = 1;
     };

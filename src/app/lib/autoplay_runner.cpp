@@ -59,7 +59,9 @@ int RunAutoplay(const Options& given) {
     std::filesystem::path fresh;
     if (o.dataDir.empty()) {
         // A fresh data folder, so the run starts from a first run's state.
-        fresh = MakeFreshFolder("autoplay");
+        char pattern[] = "/tmp/downroll-autoplay-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
+        fresh = pattern;
         o.dataDir = fresh.string();
     }
     UseReferenceScreen();

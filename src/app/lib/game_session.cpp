@@ -1,6 +1,5 @@
 #include "app/lib/game_session.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -38,12 +37,6 @@ std::filesystem::path DefaultAssetsDir() {
     }
     // A build tree plays from the source tree's assets.
     return std::filesystem::path(DOWNROLL_SOURCE_DIR) / "assets";
-}
-
-std::filesystem::path MakeFreshFolder(const std::string& name) {
-    std::string pattern = "/tmp/downroll-" + name + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-    return pattern;
 }
 
 void UseReferenceScreen() {

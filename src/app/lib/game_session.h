@@ -28,8 +28,5 @@ SessionSetup PrepareSession(const Options& options,
 // Hands the services back once a run is over, so the saved entries close their file.
 void EndSession();
 std::filesystem::path DefaultAssetsDir();
-// A new, empty folder /tmp/downroll-<name>-XXXXXX, for a run that must not touch the player's
-// saves; throws std::runtime_error when none can be made.
-std::filesystem::path MakeFreshFolder(const std::string& name);
 // Headless runs see the interface's reference screen, 1080x1920 pixels.
 void UseReferenceScreen();

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "app/lib/json_whole.h"
 #include "platform/services/atomic_file.h"
 
 using nlohmann::json;
@@ -69,7 +68,10 @@ struct Reader {
         return v.get<float>();
     }
     int Whole(const json& v, const std::string& where, int lo, int hi) const {
-        if (!WholeIn(v, lo, hi)) Bad(where, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        // A count above the signed range would wrap into it when read as signed.
+        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(hi)) ||
+            v.get<long long>() < lo || v.get<long long>() > hi)
+            Bad(where, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         return v.get<int>();
     }
     bool Bool(const json& v, const std::string& where) const {

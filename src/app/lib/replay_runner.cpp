@@ -1,6 +1,7 @@
 #include "app/lib/replay_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/lib/game_session.h"
@@ -39,7 +40,9 @@ int RunHeadlessReplay(const Options& given) {
     const std::optional<Replay> replay = LoadReplayOrSay(given.replay);
     if (!replay) return 2;
     // A replay never touches the player's saves: it starts over a fresh folder of its own.
-    const std::filesystem::path dir = MakeFreshFolder("replay");
+    char pattern[] = "/tmp/downroll-replay-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
+    const std::filesystem::path dir = pattern;
     const Options o = ReplayOptions(given, *replay, dir);
 
     std::unique_ptr<ScreenshotTaker> shot;

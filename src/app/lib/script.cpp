@@ -7,8 +7,6 @@
 #include <sstream>
 #include <set>
 
-#include "app/lib/json_whole.h"
-
 using nlohmann::json;
 
 namespace {
@@ -77,13 +75,20 @@ Script Script::Parse(const std::string& text, const std::string& path) {
     }
     if (!j.is_object()) throw ScriptError(path + ": expected an object with \"steps\"");
     Script s;
+    auto wholeIn = [](const json& v, std::int64_t lo, std::int64_t hi) {
+        if (!v.is_number_integer()) return false;
+        if (v.is_number_unsigned())
+            return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) &&
+                   static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo;
+        return v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+    };
     for (auto& [key, v] : j.items()) {
         const std::string where = path + ": " + (key.size() <= 40 ? key : key.substr(0, 40) + "...");
         if (key == "seed") {
             if (!v.is_number_unsigned()) throw ScriptError(where + ": expected a whole number in 0..18446744073709551615");
             s.seed = v.get<std::uint64_t>();
         } else if (key == "level") {
-            if (!WholeIn(v, 1, script_limits::MaxLevel)) throw ScriptError(where + ": expected a level number from 1");
+            if (!wholeIn(v, 1, script_limits::MaxLevel)) throw ScriptError(where + ": expected a level number from 1");
             s.level = static_cast<int>(v.get<std::int64_t>());
         } else if (key == "dev") {
             if (!v.is_boolean()) throw ScriptError(where + ": expected true or false");
@@ -91,7 +96,7 @@ Script Script::Parse(const std::string& text, const std::string& path) {
         } else if (key == "prefs") {
             if (!v.is_object()) throw ScriptError(where + ": expected an object of saved entries");
             for (auto& [k, pv] : v.items()) {
-                if (!WholeIn(pv, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+                if (!wholeIn(pv, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
                     throw ScriptError(where + "." + (k.size() <= 40 ? k : k.substr(0, 40) + "...") +
                                       ": expected a whole number that fits 32 bits");
                 s.prefs[k] = static_cast<int>(pv.get<std::int64_t>());

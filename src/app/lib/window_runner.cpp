@@ -35,7 +35,9 @@ int RunWindow(const Options& given) {
         replay = LoadReplayOrSay(o.replay);
         if (!replay) return 2;
         // Watching a replay never touches the player's saves.
-        replayDir = MakeFreshFolder("replay");
+        char pattern[] = "/tmp/downroll-replay-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
+        replayDir = pattern;
         o = ReplayOptions(o, *replay, replayDir);
     }
     AppWindow::Settings settings;

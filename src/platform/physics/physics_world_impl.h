@@ -3,7 +3,7 @@
 //   physics_world.cpp           the public face, and the world's making
 //   physics_world_members.cpp   colliders and bodies joining, leaving and following their settings
 //   physics_world_shapes.cpp    Bullet shapes built from a collider's geometry
-//   physics_world_step.cpp      one Bullet step, its contact callbacks and the broadphase's upkeep
+//   physics_world_step.cpp      one Bullet step, its contact callbacks and the triggers' boxes
 //   physics_world_triggers.cpp  trigger overlaps and touches found after a step, and their delivery
 //   physics_world_rays.cpp      rays
 // Only those files include it.
@@ -52,6 +52,14 @@ void InstallContactCallbacks();
 
 enum class Role { None, Static, Sensor, Part };
 
+// A collider's box padded as the broadphase pads its own, so that every close call still
+// reaches the exact tests.
+inline void PaddedBox(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= pad;
+    hi += pad;
+}
 struct MeshStore {
     std::vector<btScalar> vertices;
     std::vector<int> indices;

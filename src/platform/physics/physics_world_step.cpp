@@ -159,12 +159,5 @@ void PhysicsWorld::Impl::Step(float dt) {
     Deliver(events);
 }
 
-// A trigger's box, padded as the broadphase pads a static one, so that every close call
-// is still handed to the exact tests.
-void PhysicsWorld::Impl::PlaceSensor(ColliderRecord& rec) {
-    const btCollisionObject& o = *rec.object;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), rec.lo, rec.hi);
-    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    rec.lo -= pad;
-    rec.hi += pad;
-}
+// A trigger's box, padded as the broadphase pads a static one.
+void PhysicsWorld::Impl::PlaceSensor(ColliderRecord& rec) { PaddedBox(*rec.object, rec.lo, rec.hi); }

@@ -468,11 +468,7 @@ void PhysicsWorld::Impl::MovingPairs() {
     for (auto& rec : colliders) {
         if (!Moving(*rec)) continue;
         Extent e;
-        rec->object->getCollisionShape()->getAabb(rec->object->getWorldTransform(), e.lo, e.hi);
-        // As wide as the broadphase keeps them, so that every close call is still asked.
-        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        e.lo -= pad;
-        e.hi += pad;
+        PaddedBox(*rec->object, e.lo, e.hi);
         e.rec = rec.get();
         extents.push_back(e);
     }
