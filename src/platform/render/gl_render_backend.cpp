@@ -61,7 +61,10 @@ GlRenderBackend::GlRenderBackend(const std::string& fontPath)
     while (glGetError() != GL_NO_ERROR) continue;
 }
 
-GlRenderBackend::~GlRenderBackend() { ReleaseTarget(); }
+GlRenderBackend::~GlRenderBackend() {
+    if (_inFlight) glDeleteSync(_inFlight);
+    ReleaseTarget();
+}
 
 const std::vector<GlInterfaceRenderer::PlacedLabel>& GlRenderBackend::PlacedLabels() const {
     return _interfaceBuilder->PlacedLabels();
@@ -212,7 +215,21 @@ bool GlRenderBackend::ReadPixels(std::vector<unsigned char>& rgba, int& width, i
 }
 
 // A software renderer otherwise queues frame after frame and holds on to what each one uses.
-void GlRenderBackend::Finish() { glFinish(); }
+void GlRenderBackend::Finish() {
+    glFinish();
+    if (_inFlight) glDeleteSync(_inFlight);
+    _inFlight = nullptr;
+}
+
+void GlRenderBackend::Pace() {
+    GLsync previous = _inFlight;
+    _inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // starts this frame on the rasteriser's threads
+    if (!previous) return;
+    // Ten seconds: a frame that takes longer is a driver fault, not something to wait out.
+    glClientWaitSync(previous, 0, 10'000'000'000ull);
+    glDeleteSync(previous);
+}
 
 bool GlRenderBackend::SaveScreenshot(const std::string& path) {
     std::vector<unsigned char> rgba;

@@ -45,6 +45,7 @@ public:
     void Resize(int width, int height) override;
     bool SaveScreenshot(const std::string& path) override;
     void Finish() override;
+    void Pace() override;
 
     // The frame as Draw makes it, drawn offscreen: RGBA, rows from the top; false before the
     // first Draw or without a size.
@@ -75,5 +76,6 @@ private:
     int _targetWidth = 0, _targetHeight = 0;
     bool _direct = false;
     int _frames = 0;
+    GLsync _inFlight = nullptr;  // the frame Pace let go on, until the next Pace
     Stats _stats;
 };
