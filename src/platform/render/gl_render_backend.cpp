@@ -135,7 +135,8 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
     glDepthMask(GL_TRUE);
 
     const Camera* camera = Camera::main();
-    const Color clear = camera ? camera->backgroundColor : RenderSettings::skyBottomColor;
+    // With a camera the sky leaves rows of plain void to the clear.
+    const Color clear = camera ? GlSceneRenderer::VoidColor() : RenderSettings::skyBottomColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

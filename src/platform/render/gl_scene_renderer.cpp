@@ -1,5 +1,6 @@
 #include "platform/render/gl_scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -65,6 +66,7 @@ void main() { fragColor = vColor; }
 // glow are smooth enough for that, so the sky costs no more per pixel than a clear. Coarse,
 // because a software rasteriser pays for every big triangle it bins.
 const char* SkyVertex = R"(#version 330 core
+const float BelowFrom = 0.25;  // how far below the horizon the sky turns into the void
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -78,14 +80,15 @@ uniform int uRows;
 out vec3 vColor;
 void main() {
     // Triangle strips of the grid, one row after another, joined by repeated vertices.
-    int perRow = 2 * (uColumns + 1) + 2;
+    int perRow = 2 * (uColumns + 1) + 2;  // gl_VertexID counts from the first row drawn
     int row = gl_VertexID / perRow;
     int k = clamp(gl_VertexID - row * perRow - 1, 0, perRow - 3);
     vec2 cell = vec2(float(k / 2), float(row + (k & 1)));
     vec2 p = cell / vec2(float(uColumns), float(uRows)) * 2.0 - 1.0;
     vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
+    // The glow's strength here is mirrored by FirstSkyRow.
     vec3 c = d.y >= 0.0 ? mix(uBottom, uTop, pow(smoothstep(0.0, 0.7, d.y), 0.75))
-                        : mix(uBottom, uBelow, smoothstep(0.0, 0.25, -d.y));
+                        : mix(uBottom, uBelow, smoothstep(0.0, BelowFrom, -d.y));
     float sun = max(dot(d, uSunDir), 0.0);
     c += uSunColor * (pow(sun, 12.0) * 0.22);
     vColor = c;
@@ -100,10 +103,42 @@ void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 constexpr int SkyColumns = 4, SkyRows = 12;
+constexpr int SkyVerticesPerRow = 2 * (SkyColumns + 1) + 2;
+// Below this (a unit view direction's height) the sky shader paints only the void's colour; it
+// turns at 0.25, and the margin covers the rows' corners standing for the whole row.
+constexpr float SkyPlainBelow = -0.3f;
 
 Vector3 Rgb(Color c) { return Vector3(c.r, c.g, c.b); }
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+
+// The void colour in the sky's terms: the fog, deepened.
+Vector3 Below() { return Mix(Rgb(RenderSettings::fogColor), Rgb(RenderSettings::skyTopColor), 0.3f) * 0.68f; }
+
+// The first row of the sky grid (from the bottom of the screen) that shows more than the void:
+// a row whose top corners both look further down than SkyPlainBelow is plain void, and so is
+// every row under it while the camera's up points up. A sun low enough for its glow to reach
+// that far down keeps every row.
+int FirstSkyRow(Vector3 right, Vector3 up, Vector3 forward, Vector3 sunDir, Color sunColor) {
+    if (up.y <= 0) return 0;  // upside down or edge-on: draw it all
+    const float sunHeight = std::asin(Math::Clamp(glm::normalize(sunDir).y, -1.0f, 1.0f));
+    const float closest = sunHeight + std::asin(-SkyPlainBelow);  // the sun's angle to the nearest plain direction
+    const float glow = closest >= glm::half_pi<float>() ? 0.0f : std::pow(std::cos(closest), 12.0f) * 0.22f;
+    if (glow * std::max({sunColor.r, sunColor.g, sunColor.b}) > 0.5f / 255) return 0;
+    for (int row = 0; row < SkyRows; ++row) {
+        const float y = static_cast<float>(row + 1) / SkyRows * 2 - 1;
+        for (float x : {-1.0f, 1.0f}) {
+            const Vector3 d = forward + right * x + up * y;
+            if (d.y >= SkyPlainBelow * glm::length(d)) return row;
+        }
+    }
+    return SkyRows;
+}
 }  // namespace
+
+Color GlSceneRenderer::VoidColor() {
+    const Vector3 b = Below();
+    return Color(b.x, b.y, b.z, 1);
+}
 
 GlSceneRenderer::GlSceneRenderer(GlMeshCache& cache)
     : _cache(cache),
@@ -211,15 +246,16 @@ void GlSceneRenderer::DrawSky() {
     glUniform3f(_skyUp, _camUp.x, _camUp.y, _camUp.z);
     glUniform3f(_skyForward, _camForward.x, _camForward.y, _camForward.z);
     const Vector3 top = Rgb(RenderSettings::skyTopColor), bottom = Rgb(RenderSettings::skyBottomColor);
-    // Below the horizon the void reads as depth: the fog, deepened.
-    const Vector3 below = Mix(Rgb(RenderSettings::fogColor), top, 0.3f) * 0.68f;
+    const Vector3 below = Below();
     glUniform3f(_skyTop, top.x, top.y, top.z);
     glUniform3f(_skyBottom, bottom.x, bottom.y, bottom.z);
     glUniform3f(_skyBelow, below.x, below.y, below.z);
     glUniform3f(_skySunDir, _sunDir.x, _sunDir.y, _sunDir.z);
     glUniform3f(_skySunColor, _sunColor.r, _sunColor.g, _sunColor.b);
+    const int first = FirstSkyRow(_camRight, _camUp, _camForward, _sunDir, _sunColor);
+    if (first >= SkyRows) return;
     glBindVertexArray(_emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, SkyRows * (2 * (SkyColumns + 1) + 2));
+    glDrawArrays(GL_TRIANGLE_STRIP, first * SkyVerticesPerRow, (SkyRows - first) * SkyVerticesPerRow);
     glBindVertexArray(0);
     ++_drawCalls;
 }

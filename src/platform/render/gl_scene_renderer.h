@@ -23,8 +23,13 @@ public:
     // Frame-wide state from the camera, the sun and RenderSettings.
     void Begin(const Camera& camera);
     void DrawOpaque(const RenderList& list);
-    // Fills only what no opaque mesh covered, so it costs nothing behind the track.
+    // The sky behind the opaque meshes, in the rows of the screen where it is more than the
+    // void's own colour: the frame must be cleared to VoidColor() first. Every pixel a draw
+    // covers costs a software rasteriser the same, hidden or not, so rows of plain void below
+    // the horizon are left to the clear.
     void DrawSky();
+    // The colour of everything below the horizon that nothing covers.
+    static Color VoidColor();
     // Each blended mesh writes its own depth first, so only its front surface blends.
     void DrawBlended(const RenderList& list);
 

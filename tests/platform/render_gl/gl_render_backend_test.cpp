@@ -14,6 +14,7 @@
 #include "platform/engine/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_render_backend.h"
+#include "platform/render/gl_scene_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -104,6 +105,29 @@ TEST_F(GlRenderTest, TheBoxIsWhereTheCameraSaysAndTheSkyIsDrawnBehindIt) {
     EXPECT_TRUE(sky.b > sky.r) << "the default sky is blue at the top: " << sky.r << "," << sky.g << "," << sky.b;
     // Off to the side at the box's height: no box there.
     EXPECT_FALSE(Around({box.x - 80, box.y, 0}, 2, Reddish));
+}
+
+// Rows of plain void below the horizon are left to the clear: looking down, they must still
+// read as one smooth void, with no seam where the sky's rows begin and no clear colour.
+TEST_F(GlRenderTest, LookingDownTheVoidIsSmoothFromTheClearIntoTheSky) {
+    for (float pitch : {10.0f, 25.0f, 45.0f, 80.0f}) {
+        SCOPED_TRACE(pitch);
+        Camera& camera = Scene();
+        camera.transform().SetLocalEulerAngles({pitch, 90, 0});
+        DrawFrame();
+        const Color v = GlSceneRenderer::VoidColor();
+        const Rgb voidRgb{static_cast<int>(std::lround(v.r * 255)), static_cast<int>(std::lround(v.g * 255)),
+                          static_cast<int>(std::lround(v.b * 255))};
+        EXPECT_TRUE(Near(At(Width / 2, 2), voidRgb, 2)) << "the bottom of the screen is the void";
+        for (int y = 1; y < Height; ++y) {
+            for (int x : {1, Width / 2, Width - 2}) {
+                const Rgb a = At(x, y - 1), b = At(x, y);
+                ASSERT_TRUE(Near(a, b, 6)) << "a seam between rows " << y - 1 << " and " << y << " at x " << x;
+                ASSERT_FALSE(Near(b, {255, 0, 255}, 40)) << "the clear colour shows at " << x << "," << y;
+            }
+        }
+        Engine::Get().Reset();
+    }
 }
 
 TEST_F(GlRenderTest, ColoursComeFromTheMaterialItsInstanceItsEmissionAndTheVertices) {
