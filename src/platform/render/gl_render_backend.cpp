@@ -141,6 +141,7 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     _stats.meshDraws = 0;
+    _stats.meshesCulled = 0;
     _stats.worldQuads = 0;
     // The interface first: when a cover hides the whole screen the scene is not drawn at all.
     _interfaceBuilder->Build(camera);
@@ -182,6 +183,7 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
         _quads->Draw(particles, _scene->View(), _scene->Projection(), fog, density);
         glDepthMask(GL_TRUE);
         _stats.meshDraws = _scene->DrawCalls();
+        _stats.meshesCulled = _scene->Culled();
         _stats.worldQuads = _quads->QuadCount();
     }
 

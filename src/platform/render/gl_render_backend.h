@@ -30,7 +30,8 @@ class GlWorldQuads;
 class GlRenderBackend : public RenderBackend {
 public:
     struct Stats {
-        int meshDraws = 0;  // mesh and sky draw calls of the last frame
+        int meshDraws = 0;     // mesh and sky draw calls of the last frame
+        int meshesCulled = 0;  // meshes of the last frame wholly out of view, not drawn
         int interfaceVertices = 0;
         int worldQuads = 0;      // particles and shadows
         int meshesUploaded = 0;  // since the backend was made

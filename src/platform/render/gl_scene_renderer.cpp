@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/game_object.h"
@@ -168,8 +169,15 @@ GlSceneRenderer::~GlSceneRenderer() { glDeleteVertexArrays(1, &_emptyVao); }
 
 void GlSceneRenderer::Begin(const Camera& camera) {
     _drawCalls = 0;
+    _culled = 0;
     _view = camera.ViewMatrix();
     _projection = camera.ProjectionMatrix();
+    // The view's six planes from the rows of view-projection: left, right, bottom, top, near, far.
+    const Matrix4 vp = _projection * _view;
+    const glm::vec4 row[4] = {glm::row(vp, 0), glm::row(vp, 1), glm::row(vp, 2), glm::row(vp, 3)};
+    const glm::vec4 planes[6] = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                 row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    for (int i = 0; i < 6; ++i) _planes[i] = planes[i] / glm::length(glm::vec3(planes[i]));
     const Quaternion r = camera.transform().Rotation();
     const float tanY = std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f);
     _camRight = r * Vector3(tanY * camera.Aspect(), 0, 0);
@@ -198,9 +206,23 @@ void GlSceneRenderer::Begin(const Camera& camera) {
     glUniform1f(_u.fogDensity, RenderSettings::fog ? RenderSettings::fogDensity : 0.0f);
 }
 
+bool GlSceneRenderer::InView(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
+    const glm::vec3 centre = model * glm::vec4((boundsMin + boundsMax) * 0.5f, 1);
+    const float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    const float radius = glm::length(boundsMax - boundsMin) * 0.5f * scale;
+    for (const Vector4& p : _planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
 void GlSceneRenderer::DrawItem(const RenderList::Item& item) {
     const GlMeshCache::Entry* e = _cache.Get(item.renderer->mesh);
     if (!e) return;
+    if (!InView(e->boundsMin, e->boundsMax, item.model)) {
+        ++_culled;
+        return;
+    }
     const Material& m = *item.material;
     const glm::mat3 basis(item.model);
     // A mirroring transform turns the winding over.

@@ -36,6 +36,8 @@ public:
     const Matrix4& View() const { return _view; }
     const Matrix4& Projection() const { return _projection; }
     int DrawCalls() const { return _drawCalls; }
+    // Meshes of the last frame left out because nothing of them was in view.
+    int Culled() const { return _culled; }
 
 private:
     struct MeshUniforms {
@@ -43,6 +45,9 @@ private:
         GLint lightDir, lightColor, ambientSky, ambientGround, fogColor, fogDensity;
     };
     void DrawItem(const RenderList::Item& item);
+    // Whether a sphere around the mesh's box touches the view: what lies wholly behind the
+    // camera or off to a side is not worth a draw, which a software renderer pays for in full.
+    bool InView(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
 
     GlMeshCache& _cache;
     std::unique_ptr<GlShader> _mesh, _sky;
@@ -51,9 +56,11 @@ private:
           _skySunColor = -1;
     GLuint _emptyVao = 0;
     Matrix4 _view{1}, _projection{1};
+    Vector4 _planes[6]{};  // of the view, pointing in, normalised
     Vector3 _camRight{1, 0, 0}, _camUp{0, 1, 0}, _camForward{0, 0, 1};
     Vector3 _sunDir{0, 1, 0};
     Color _sunColor{0, 0, 0, 1};
     bool _frontCW = true;
     int _drawCalls = 0;
+    int _culled = 0;
 };

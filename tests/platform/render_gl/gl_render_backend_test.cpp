@@ -130,6 +130,27 @@ TEST_F(GlRenderTest, LookingDownTheVoidIsSmoothFromTheClearIntoTheSky) {
     }
 }
 
+// What is wholly out of view is not drawn; what reaches into it is, wherever its centre is.
+TEST_F(GlRenderTest, MeshesWhollyOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
+    const Camera& camera = Scene();
+    Box("Behind", {-8, 0, 0}, Color(1, 0, 0, 1));
+    Box("FarToTheSide", {8, 0, 30}, Color(1, 0, 0, 1));
+    Box("Above", {8, 30, 0}, Color(1, 0, 0, 1));
+    // Centred behind the camera, long enough to reach well in front of it.
+    Box("LongFromBehind", {-2, -1.5f, 0}, Color::FromHex(0xF2484B), {24, 1, 1});
+    // Seen through a scaled parent: its box grows with it.
+    GameObject& parent = GameObject::Create("Scaled");
+    parent.transform().SetLocalScale({1, 1, 20});
+    Box("ScaledIntoView", {8, 1.5f, 0}, Color::FromHex(0xF2484B)).transform().SetParent(&parent.transform(), false);
+    parent.transform().SetPosition({0, 0, -9});  // its centre off to the side, its length across the view
+    DrawFrame();
+    EXPECT_EQ(backend->LastFrameStats().meshesCulled, 3);
+    const Vector3 longBox = camera.WorldToScreenPoint({6, -1.5f, 0});
+    EXPECT_TRUE(Around(longBox, 2, Reddish)) << Describe(longBox);
+    const Vector3 scaled = camera.WorldToScreenPoint({8, 1.5f, -9 + 8});
+    EXPECT_TRUE(Around(scaled, 2, Reddish)) << Describe(scaled);
+}
+
 TEST_F(GlRenderTest, ColoursComeFromTheMaterialItsInstanceItsEmissionAndTheVertices) {
     const Camera& camera = Scene();
     struct Case {
