@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -15,17 +19,36 @@
 #include "platform/render/render_settings.h"
 
 namespace {
-const char* MeshVertex = R"(#version 330 core
+// One source, two programs: a mesh drawn alone takes its transform and material from uniforms,
+// many copies of one mesh drawn at once (instanced) take them from per-copy attributes.
+const char* MeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uView;
+#ifdef INSTANCED
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmissionUnlit;
+#define uModel mat4(iModel0, iModel1, iModel2, iModel3)
+#define uNormalMatrix mat3(iNormal0, iNormal1, iNormal2)
+#define uColor iColor
+#define uEmission iEmissionUnlit.xyz
+#define uUnlit iEmissionUnlit.w
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uUnlit;
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -56,6 +79,9 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+
+const std::string MeshVertexAlone = std::string("#version 330 core\n") + MeshVertex;
+const std::string MeshVertexInstanced = std::string("#version 330 core\n#define INSTANCED\n") + MeshVertex;
 
 const char* MeshFragment = R"(#version 330 core
 in vec4 vColor;
@@ -112,6 +138,9 @@ constexpr float SkyPlainBelow = -0.3f;
 Vector3 Rgb(Color c) { return Vector3(c.r, c.g, c.b); }
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 
+// A mirroring transform turns the winding over.
+bool Clockwise(const Matrix4& model) { return glm::determinant(glm::mat3(model)) >= 0; }
+
 // The void colour in the sky's terms: the fog, deepened.
 Vector3 Below() { return Mix(Rgb(RenderSettings::fogColor), Rgb(RenderSettings::skyTopColor), 0.3f) * 0.68f; }
 
@@ -143,14 +172,18 @@ Color GlSceneRenderer::VoidColor() {
 
 GlSceneRenderer::GlSceneRenderer(GlMeshCache& cache)
     : _cache(cache),
-      _mesh(std::make_unique<GlShader>("mesh", MeshVertex, MeshFragment)),
+      _mesh(std::make_unique<GlShader>("mesh", MeshVertexAlone.c_str(), MeshFragment)),
+      _meshInstanced(std::make_unique<GlShader>("mesh (instanced)", MeshVertexInstanced.c_str(), MeshFragment)),
       _sky(std::make_unique<GlShader>("sky", SkyVertex, SkyFragment)) {
-    const GlShader& m = *_mesh;
-    _u = MeshUniforms{m.Uniform("uViewProj"),     m.Uniform("uView"),          m.Uniform("uModel"),
-                      m.Uniform("uNormalMatrix"), m.Uniform("uColor"),         m.Uniform("uEmission"),
-                      m.Uniform("uUnlit"),        m.Uniform("uLightDir"),      m.Uniform("uLightColor"),
-                      m.Uniform("uAmbientSky"),   m.Uniform("uAmbientGround"), m.Uniform("uFogColor"),
-                      m.Uniform("uFogDensity")};
+    auto uniforms = [](const GlShader& m) {
+        return MeshUniforms{m.Uniform("uViewProj"),     m.Uniform("uView"),          m.Uniform("uModel"),
+                            m.Uniform("uNormalMatrix"), m.Uniform("uColor"),         m.Uniform("uEmission"),
+                            m.Uniform("uUnlit"),        m.Uniform("uLightDir"),      m.Uniform("uLightColor"),
+                            m.Uniform("uAmbientSky"),   m.Uniform("uAmbientGround"), m.Uniform("uFogColor"),
+                            m.Uniform("uFogDensity")};
+    };
+    _u = uniforms(*_mesh);
+    _ui = uniforms(*_meshInstanced);
     _skyRight = _sky->Uniform("uRight");
     _skyUp = _sky->Uniform("uUp");
     _skyForward = _sky->Uniform("uForward");
@@ -163,9 +196,13 @@ GlSceneRenderer::GlSceneRenderer(GlMeshCache& cache)
     glUniform1i(_sky->Uniform("uColumns"), SkyColumns);
     glUniform1i(_sky->Uniform("uRows"), SkyRows);
     glGenVertexArrays(1, &_emptyVao);
+    glGenBuffers(1, &_instanceBuffer);
 }
 
-GlSceneRenderer::~GlSceneRenderer() { glDeleteVertexArrays(1, &_emptyVao); }
+GlSceneRenderer::~GlSceneRenderer() {
+    glDeleteVertexArrays(1, &_emptyVao);
+    glDeleteBuffers(1, &_instanceBuffer);
+}
 
 void GlSceneRenderer::Begin(const Camera& camera) {
     _drawCalls = 0;
@@ -193,17 +230,19 @@ void GlSceneRenderer::Begin(const Camera& camera) {
     const Vector3 ambientSky = Mix(ambient * 1.08f, Rgb(RenderSettings::skyTopColor), 0.18f);
     const Vector3 ambientGround = ambient * 0.72f;
 
-    _mesh->Use();
     const Matrix4 viewProj = _projection * _view;
-    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(_u.view, 1, GL_FALSE, glm::value_ptr(_view));
-    glUniform3f(_u.lightDir, _sunDir.x, _sunDir.y, _sunDir.z);
-    glUniform3f(_u.lightColor, _sunColor.r, _sunColor.g, _sunColor.b);
-    glUniform3f(_u.ambientSky, ambientSky.x, ambientSky.y, ambientSky.z);
-    glUniform3f(_u.ambientGround, ambientGround.x, ambientGround.y, ambientGround.z);
     const Color fog = RenderSettings::fogColor;
-    glUniform3f(_u.fogColor, fog.r, fog.g, fog.b);
-    glUniform1f(_u.fogDensity, RenderSettings::fog ? RenderSettings::fogDensity : 0.0f);
+    for (const auto& [shader, u] : {std::pair{_mesh.get(), _u}, std::pair{_meshInstanced.get(), _ui}}) {
+        shader->Use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(u.view, 1, GL_FALSE, glm::value_ptr(_view));
+        glUniform3f(u.lightDir, _sunDir.x, _sunDir.y, _sunDir.z);
+        glUniform3f(u.lightColor, _sunColor.r, _sunColor.g, _sunColor.b);
+        glUniform3f(u.ambientSky, ambientSky.x, ambientSky.y, ambientSky.z);
+        glUniform3f(u.ambientGround, ambientGround.x, ambientGround.y, ambientGround.z);
+        glUniform3f(u.fogColor, fog.r, fog.g, fog.b);
+        glUniform1f(u.fogDensity, RenderSettings::fog ? RenderSettings::fogDensity : 0.0f);
+    }
 }
 
 bool GlSceneRenderer::InView(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
@@ -216,6 +255,12 @@ bool GlSceneRenderer::InView(const Vector3& boundsMin, const Vector3& boundsMax,
     return true;
 }
 
+void GlSceneRenderer::SetWinding(bool clockwise) {
+    if (clockwise == _frontCW) return;
+    glFrontFace(clockwise ? GL_CW : GL_CCW);
+    _frontCW = clockwise;
+}
+
 void GlSceneRenderer::DrawItem(const RenderList::Item& item) {
     const GlMeshCache::Entry* e = _cache.Get(item.renderer->mesh);
     if (!e) return;
@@ -223,23 +268,21 @@ void GlSceneRenderer::DrawItem(const RenderList::Item& item) {
         ++_culled;
         return;
     }
+    DrawAlone(item, *e);
+}
+
+void GlSceneRenderer::DrawAlone(const RenderList::Item& item, const GlMeshCache::Entry& e) {
     const Material& m = *item.material;
-    const glm::mat3 basis(item.model);
-    // A mirroring transform turns the winding over.
-    const bool cw = glm::determinant(basis) >= 0;
-    if (cw != _frontCW) {
-        glFrontFace(cw ? GL_CW : GL_CCW);
-        _frontCW = cw;
-    }
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(basis));
+    SetWinding(Clockwise(item.model));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform4f(_u.color, m.color.r, m.color.g, m.color.b, m.color.a);
     const Color em = m.GetColor(Material::EmissionColor);
     glUniform3f(_u.emission, em.r, em.g, em.b);
     glUniform1f(_u.unlit, m.unlit ? 1.0f : 0.0f);
-    glBindVertexArray(e->vao);
-    glDrawElements(GL_TRIANGLES, e->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(e.vao);
+    glDrawElements(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr);
     ++_drawCalls;
 }
 
@@ -252,9 +295,89 @@ void GlSceneRenderer::DrawOpaque(const RenderList& list) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // front faces wind clockwise on screen
     _frontCW = true;
+
+    // What is in view, grouped by mesh and winding, each group in list order.
+    _inView.clear();
+    for (const RenderList::Item& item : list.opaque) {
+        const GlMeshCache::Entry* e = _cache.Get(item.renderer->mesh);
+        if (!e) continue;
+        if (!InView(e->boundsMin, e->boundsMax, item.model)) {
+            ++_culled;
+            continue;
+        }
+        _inView.push_back({&item, e, Clockwise(item.model), static_cast<int>(_inView.size())});
+    }
+    std::sort(_inView.begin(), _inView.end(), [](const InViewItem& a, const InViewItem& b) {
+        if (a.entry != b.entry) return std::less<>()(a.entry, b.entry);
+        if (a.clockwise != b.clockwise) return a.clockwise;
+        return a.order < b.order;
+    });
+
+    // A mesh seen once is drawn alone, in list order, so coplanar ones keep which of them wins;
+    // the copies of a mesh seen many times go in one instanced draw.
+    _alone.clear();
+    _instances.clear();
+    _groups.clear();
+    for (size_t i = 0; i < _inView.size();) {
+        size_t end = i + 1;
+        while (end < _inView.size() && _inView[end].entry == _inView[i].entry &&
+               _inView[end].clockwise == _inView[i].clockwise)
+            ++end;
+        if (end - i == 1) {
+            _alone.push_back(_inView[i]);
+        } else {
+            _groups.push_back(
+                {_inView[i].entry, _inView[i].clockwise, static_cast<int>(_instances.size()), static_cast<int>(end - i)});
+            for (size_t k = i; k < end; ++k) _instances.push_back(InstanceOf(*_inView[k].item));
+        }
+        i = end;
+    }
+    std::sort(_alone.begin(), _alone.end(), [](const InViewItem& a, const InViewItem& b) { return a.order < b.order; });
     _mesh->Use();
-    for (const RenderList::Item& item : list.opaque) DrawItem(item);
+    for (const InViewItem& a : _alone) DrawAlone(*a.item, *a.entry);
+    if (!_groups.empty()) DrawGroups();
     glBindVertexArray(0);
+}
+
+GlSceneRenderer::Instance GlSceneRenderer::InstanceOf(const RenderList::Item& item) {
+    const Material& m = *item.material;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    const Color em = m.GetColor(Material::EmissionColor);
+    Instance in{};
+    for (int c = 0; c < 4; ++c) in.model[c] = item.model[c];
+    for (int c = 0; c < 3; ++c) in.normal[c] = normalMatrix[c];
+    in.color = glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a);
+    in.emissionUnlit = glm::vec4(em.r, em.g, em.b, m.unlit ? 1.0f : 0.0f);
+    return in;
+}
+
+void GlSceneRenderer::DrawGroups() {
+    _meshInstanced->Use();
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    // A new store each frame: a software renderer may still be drawing from the last one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
+                 GL_STREAM_DRAW);
+    for (const Group& g : _groups) {
+        SetWinding(g.clockwise);
+        glBindVertexArray(g.entry->vao);
+        const size_t base = static_cast<size_t>(g.first) * sizeof(Instance);
+        auto attribute = [base](GLuint slot, GLint size, size_t offset) {
+            glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
+            glEnableVertexAttribArray(slot);
+            glVertexAttribDivisor(slot, 1);
+        };
+        // Slots 3-11: the transform's columns, the normal matrix's, the colour, emission and unlit.
+        for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+        for (GLuint c = 0; c < 3; ++c) attribute(7 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
+        attribute(10, 4, offsetof(Instance, color));
+        attribute(11, 4, offsetof(Instance, emissionUnlit));
+        glDrawElementsInstanced(GL_TRIANGLES, g.entry->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+        // The mesh's own arrays stay as its single draws expect them.
+        for (GLuint slot = 3; slot <= 11; ++slot) glDisableVertexAttribArray(slot);
+        ++_drawCalls;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    _mesh->Use();
 }
 
 void GlSceneRenderer::DrawSky() {

@@ -5,12 +5,13 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/render/gl_mesh_cache.h"
 #include "platform/render/render_list.h"
 
 class Camera;
-class GlMeshCache;
 class GlShader;
 
 class GlSceneRenderer {
@@ -44,14 +45,41 @@ private:
         GLint viewProj, view, model, normalMatrix, color, emission, unlit;
         GLint lightDir, lightColor, ambientSky, ambientGround, fogColor, fogDensity;
     };
+    struct InViewItem {
+        const RenderList::Item* item;
+        const GlMeshCache::Entry* entry;
+        bool clockwise;
+        int order;  // in the list
+    };
+    // One copy of a mesh in an instanced draw, as the instanced program reads it.
+    struct Instance {
+        glm::vec4 model[4];
+        glm::vec3 normal[3];
+        glm::vec4 color;
+        glm::vec4 emissionUnlit;
+    };
+    struct Group {
+        const GlMeshCache::Entry* entry;
+        bool clockwise;
+        int first, count;  // in _instances
+    };
     void DrawItem(const RenderList::Item& item);
+    void DrawAlone(const RenderList::Item& item, const GlMeshCache::Entry& entry);
+    void DrawGroups();
+    void SetWinding(bool clockwise);
+    static Instance InstanceOf(const RenderList::Item& item);
     // Whether a sphere around the mesh's box touches the view: what lies wholly behind the
     // camera or off to a side is not worth a draw, which a software renderer pays for in full.
     bool InView(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
 
     GlMeshCache& _cache;
-    std::unique_ptr<GlShader> _mesh, _sky;
-    MeshUniforms _u{};
+    std::unique_ptr<GlShader> _mesh, _meshInstanced, _sky;
+    MeshUniforms _u{}, _ui{};
+    GLuint _instanceBuffer = 0;
+    // Each frame's working lists, kept for their storage.
+    std::vector<InViewItem> _inView, _alone;
+    std::vector<Instance> _instances;
+    std::vector<Group> _groups;
     GLint _skyRight = -1, _skyUp = -1, _skyForward = -1, _skyTop = -1, _skyBottom = -1, _skyBelow = -1, _skySunDir = -1,
           _skySunColor = -1;
     GLuint _emptyVao = 0;

@@ -151,6 +151,43 @@ TEST_F(GlRenderTest, MeshesWhollyOutOfViewAreLeftOutAndOnesReachingIntoItAreDraw
     EXPECT_TRUE(Around(scaled, 2, Reddish)) << Describe(scaled);
 }
 
+// Copies of one mesh are drawn in one go; each must still come out exactly as if drawn alone:
+// its own place, turn, scale (a mirrored one too), colour and emission.
+TEST_F(GlRenderTest, CopiesOfOneMeshDrawnTogetherLookExactlyAsEachDrawnAlone) {
+    struct Copy {
+        Vector3 at, euler, scale;
+        Color color, emission;
+    };
+    const Copy copies[] = {
+        {{8, 0, 2}, {0, 0, 0}, {1, 1, 1}, Color::FromHex(0xF2484B), Color(0, 0, 0, 1)},
+        {{8, 0, 0}, {20, 35, 10}, {0.6f, 1.4f, 1}, Color::FromHex(0x2BC48A), Color(0, 0, 0, 1)},
+        {{8, 0, -2}, {0, 30, 0}, {-1, 1, 1}, Color::FromHex(0x2D7FF9), Color(0, 0, 0, 1)},  // mirrored
+        {{8, 1.6f, 1}, {0, 0, 45}, {0.5f, 0.5f, 0.5f}, Color(0.1f, 0.1f, 0.1f, 1), Color(0.8f, 0.7f, 0.1f, 1)},
+    };
+    std::vector<unsigned char> frames[2];
+    int draws[2] = {0, 0};
+    for (int shared = 0; shared < 2; ++shared) {
+        Scene();
+        const MeshPtr one = MeshBuilder::Box({1, 1, 1});
+        for (const Copy& c : copies) {
+            MeshRenderer& r = Box("Copy", c.at, c.color);
+            r.transform().SetLocalEulerAngles(c.euler);
+            r.transform().SetLocalScale(c.scale);
+            r.sharedMaterial->SetColor(Material::EmissionColor, c.emission);
+            if (shared) r.mesh = one;  // else each keeps a mesh of its own
+        }
+        DrawFrame();
+        frames[shared] = frame.rgba;
+        draws[shared] = backend->LastFrameStats().meshDraws;
+        Engine::Get().Reset();
+    }
+    EXPECT_LT(draws[1], draws[0]) << "the shared mesh's copies are drawn in one go";
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(GlRenderTest, ColoursComeFromTheMaterialItsInstanceItsEmissionAndTheVertices) {
     const Camera& camera = Scene();
     struct Case {
