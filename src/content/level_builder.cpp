@@ -74,6 +74,16 @@ GameObject& Make(const std::string& name, Transform& parent, Vector3 position) {
     return g;
 }
 
+// Clouds come out of the distance slowly and thin out as the camera nears one, so a cloud
+// never pops in or fills the screen; what the cloud's own rules set is left alone.
+void SoftenCloud(GameObject& cloud) {
+    auto& fade = cloud.AddComponent<FadeNearCamera>();
+    fade.Near = 2;
+    fade.Far = 9;
+    fade.DistantWhole = 60;
+    fade.DistantGone = 120;
+}
+
 BoxCollider& TriggerBox(GameObject& g, Vector3 size, Vector3 center = {0, 0, 0}) {
     auto& b = g.AddComponent<BoxCollider>();
     b.isTrigger = true;
@@ -244,6 +254,7 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     shape.SetMesh(top->positions, top->indices);
                     Show(cloud, cloudMesh, Color(1, 1, 1, 1), true);
                     cloud.AddComponent<Cloud>();
+                    SoftenCloud(cloud);
                     GameObject& sensor = Make("CloudTrigger", cloud.transform(),
                                               cloud.transform().Position() + Vector3(0, 2.2f, 0));
                     TriggerBox(sensor, {size.x, 3.4f, size.z});
@@ -837,6 +848,7 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
         for (int p = 0; p < 4; ++p) mb.AddSphere({p * 1.8f - 2.7f, (p % 2) * 0.6f, 0}, 1.6f + (p % 2) * 0.5f, 8, 4);
         Show(c, mb.Build("DecoCloud"), Color(1, 1, 1, 0), true);
         c.AddComponent<CloudDecorative>();
+        SoftenCloud(c);
     }
 }
 }  // namespace
