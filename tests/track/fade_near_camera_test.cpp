@@ -52,6 +52,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, FadeNearCameraTest,
                                            // Under the end of the banner, far from its middle.
                                            FadeCase{"UnderItsEnd", {20, 5.5f, 5.5f}, 0.25f},
                                            // Fading in from far away: whole at 30 from the box, gone at 50.
-                                           FadeCase{"Distant", {-20.2f, 8, 0}, 0.5f},
-                                           FadeCase{"TooFar", {-40, 8, 0}, 0}),
+                                           FadeCase{"Distant", {-20.2f, 8, 0}, 0.5f}, FadeCase{"TooFar", {-40, 8, 0}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -123,9 +123,9 @@ TEST_F(MaterialTest, ARenderersFadeBlendsItAtTheFadedAlphaAndLeavesTheMaterialAl
         bool blended;
         float alpha;
     };
-    const Case cases[] = {{"Whole", red, 1, false, 1},      {"Half", red, 0.5f, true, 0.5f},
-                          {"HalfGlass", glass, 0.5f, true, 0.25f}, {"Gone", red, 0, false, 0},
-                          {"Below", red, -1, false, 0},     {"Above", red, 3, false, 1}};
+    const Case cases[] = {
+        {"Whole", red, 1, false, 1}, {"Half", red, 0.5f, true, 0.5f}, {"HalfGlass", glass, 0.5f, true, 0.25f},
+        {"Gone", red, 0, false, 0},  {"Below", red, -1, false, 0},    {"Above", red, 3, false, 1}};
     float z = 1;
     for (const Case& c : cases) {
         auto& r = Renderer(c.name, c.material);
