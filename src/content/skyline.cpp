@@ -141,7 +141,7 @@ Palette PaletteOf(Kind kind, const LevelTheme& t) {
         case Kind::Mesas: return {Mix(t.sides, t.ground, 0.5f), t.sides};
         case Kind::Hills: return {Mix(t.scenery, t.ground, 0.5f), Mix(t.scenery, t.track, 0.3f)};
         case Kind::Headlands: return {Mix(t.scenery, t.ground, 0.5f), Mix(t.scenery, t.sides, 0.5f)};
-        case Kind::Towers: return {Mix(t.ground, t.sides, 0.45f), t.scenery};  // lit tops
+        case Kind::Towers: return {Mix(t.ground, t.sides, 0.45f), t.scenery};   // lit tops
         case Kind::Volcanoes: return {Mix(t.scenery, t.sides, 0.4f), t.edges};  // glowing craters
     }
     return {t.sides, t.track};
