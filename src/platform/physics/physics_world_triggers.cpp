@@ -446,6 +446,14 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
 // Whether two moving colliders overlap, tested with a as the one the sweep met first; the
 // last step's answer while neither has moved or been rebuilt since and they met the same way.
 bool PhysicsWorld::Impl::MovingOverlap(const ColliderRecord& a, const ColliderRecord& b) {
+    // Two spheres are told apart in closed form for less than looking up a kept answer; only
+    // a close call, which asks Bullet, is worth keeping.
+    const btCollisionShape* sa = a.object->getCollisionShape();
+    if (sa->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+        b.object->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const Verdict v = Between(SolidOf(sa, a.object->getWorldTransform()), *b.object);
+        if (v != Verdict::Unsure) return v == Verdict::Overlap;
+    }
     const bool aFirst = a.serial < b.serial;
     const ColliderRecord& first = aFirst ? a : b;
     const ColliderRecord& second = aFirst ? b : a;
