@@ -176,7 +176,7 @@ Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
 }
 
 // How far round a moving sphere its neighbourhood reaches: a few steps at racing speed.
-constexpr float NearReach = 2;
+constexpr float NearReach = 5;
 
 struct TriangleGather : btTriangleCallback {
     std::vector<ColliderRecord::Near::Triangle>& out;
@@ -366,8 +366,8 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
 
 // The things that hold still and may meet a sphere within lo..hi, gathered again when it
 // leaves the region they were gathered for or any of them changes.
-const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::NearThings(ColliderRecord& rec, const btVector3& lo,
-                                                                            const btVector3& hi) {
+const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(ColliderRecord& rec, const btVector3& lo,
+                                                                               const btVector3& hi) {
     ColliderRecord::Near& near = rec.near;
     const bool inside = near.still == stillChanges && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() &&
                         lo.z() >= near.lo.z() && hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
@@ -382,7 +382,10 @@ const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::NearThings(Coll
     for (const btCollisionObject* o : candidates) {
         if (o == rec.object.get()) continue;
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
-        if (!Moving(other) && Wanted(nullptr, &rec, other)) near.things.push_back(o);
+        if (Moving(other) || !Wanted(nullptr, &rec, other)) continue;
+        ColliderRecord::Near::Thing t{o, {}, {}, o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE};
+        PaddedBox(*o, t.lo, t.hi);
+        near.things.push_back(t);
     }
     return near.things;
 }
@@ -410,11 +413,14 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
             obj.getCollisionShape()->getAabb(pose, lo, hi);
         }
         if (self.kind == Solid::Kind::Sphere) {
-            for (const btCollisionObject* o : NearThings(rec, lo, hi)) {
-                const bool mesh = o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
-                const Verdict v = mesh ? NearMesh(rec.near, self, *o) : Between(self, *o);
-                if (Overlaps(v, obj, *o, false))
-                    kept.overlaps.push_back(static_cast<const ColliderRecord*>(o->getUserPointer())->collider);
+            for (const ColliderRecord::Near::Thing& t : NearThings(rec, lo, hi)) {
+                if (t.lo.x() > hi.x() || t.hi.x() < lo.x() || t.lo.y() > hi.y() || t.hi.y() < lo.y() || t.lo.z() > hi.z() ||
+                    t.hi.z() < lo.z())
+                    continue;
+                const btCollisionObject& o = *t.object;
+                const Verdict v = t.mesh ? NearMesh(rec.near, self, o) : Between(self, o);
+                if (Overlaps(v, obj, o, false))
+                    kept.overlaps.push_back(static_cast<const ColliderRecord*>(o.getUserPointer())->collider);
             }
             for (Collider* c : kept.overlaps) Add(overlaps, rec.collider, c);
             return;
@@ -440,6 +446,14 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
 // Whether two moving colliders overlap, tested with a as the one the sweep met first; the
 // last step's answer while neither has moved or been rebuilt since and they met the same way.
 bool PhysicsWorld::Impl::MovingOverlap(const ColliderRecord& a, const ColliderRecord& b) {
+    // Two spheres are told apart in closed form for less than looking up a kept answer; only
+    // a close call, which asks Bullet, is worth keeping.
+    const btCollisionShape* sa = a.object->getCollisionShape();
+    if (sa->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+        b.object->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const Verdict v = Between(SolidOf(sa, a.object->getWorldTransform()), *b.object);
+        if (v != Verdict::Unsure) return v == Verdict::Overlap;
+    }
     const bool aFirst = a.serial < b.serial;
     const ColliderRecord& first = aFirst ? a : b;
     const ColliderRecord& second = aFirst ? b : a;
