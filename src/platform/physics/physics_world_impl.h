@@ -280,7 +280,7 @@ struct PhysicsWorld::Impl {
 
     // -------- triggers and touches (physics_world_triggers.cpp)
     void SortSensors();
-    void Overlapping(const btVector3& lo, const btVector3& hi);
+    void Overlapping(const btVector3& lo, const btVector3& hi, bool solids = true);
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
     void QueryBody(BodyRecord& br);

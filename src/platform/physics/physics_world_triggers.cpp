@@ -263,14 +263,15 @@ Collider* physics_detail::PartAt(const BodyRecord& br, int index) {
     return br.parts.empty() ? nullptr : br.parts.front()->collider;
 }
 
-// Every collider whose broadphase box meets lo..hi (the walk Bullet's own query makes,
-// without its allocations), then every trigger whose kept box does.
-void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
+// With solids, every collider whose broadphase box meets lo..hi (the walk Bullet's own
+// query makes, without its allocations); then every trigger whose kept box does.
+void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, bool solids) {
     candidates.clear();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     constexpr size_t Deep = 256;
     const btDbvtNode* stack[Deep];
     for (const btDbvt& set : broadphase.m_sets) {
+        if (!solids) break;
         if (!set.m_root) continue;
         size_t depth = 0;
         stack[depth++] = set.m_root;
@@ -347,7 +348,7 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
     btRigidBody& body = *br.body;
     btVector3 lo, hi;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
-    Overlapping(lo, hi);
+    Overlapping(lo, hi, false);  // a body pairs with triggers only, and none is in the broadphase
     const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
     for (const btCollisionObject* o : candidates) {
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
