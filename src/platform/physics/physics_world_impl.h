@@ -110,9 +110,16 @@ struct ColliderRecord {
             const btCollisionObject* object;
             std::vector<Triangle> triangles;  // in the mesh's frame
         };
+        // One of them, with its box padded as the broadphase pads it: a sphere whose box
+        // misses that is apart from it by more than any test's doubt.
+        struct Thing {
+            const btCollisionObject* object;
+            btVector3 lo, hi;
+            bool mesh;
+        };
         unsigned still = ~0u;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
-        std::vector<const btCollisionObject*> things;
+        std::vector<Thing> things;
         std::vector<Mesh> meshes;
     } near;
 };
@@ -283,11 +290,12 @@ struct PhysicsWorld::Impl {
 
     // -------- triggers and touches (physics_world_triggers.cpp)
     void SortSensors();
-    void Overlapping(const btVector3& lo, const btVector3& hi);
+    void Overlapping(const btVector3& lo, const btVector3& hi, bool solids = true);
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
     void QueryBody(BodyRecord& br);
-    const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo, const btVector3& hi);
+    const std::vector<ColliderRecord::Near::Thing>& NearThings(ColliderRecord& rec, const btVector3& lo,
+                                                               const btVector3& hi);
     void QueryStill(ColliderRecord& rec);
     bool MovingOverlap(const ColliderRecord& a, const ColliderRecord& b);
     void MovingPairs();

@@ -187,6 +187,11 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
     Collider& c = *rec.collider;
+    // Most of them, most of the time: it held still, and nothing it was built from changed.
+    if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
+        rec.placedHierarchy == Transform::HierarchyVersion() && rec.placedGeneration == Rigidbody::_generation &&
+        c.material == rec.material && c.Describe() == rec.geometry)
+        return;
     const Collider::Geometry g = c.Describe();
     const Transform& t = *rec.pose;
     const unsigned v = t.Version();
