@@ -213,9 +213,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
     // The triggers again, for the overlap queries: those that hold still by the left edge of
-    // their box (and the widest box among them), the moving ones apart. Sorted again when
-    // anything that holds still changes.
-    std::vector<const ColliderRecord*> stillSensors, movingSensors;
+    // their box (and the widest box among them), the few much wider ones and the moving ones
+    // apart. Sorted again when anything that holds still changes.
+    std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
     unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;  // current trigger overlaps, by key
