@@ -51,6 +51,8 @@ void InstallContactCallbacks();
 // ---------------------------------------------------------------- records
 
 enum class Role { None, Static, Sensor, Part };
+// A collider of exactly one of our own kinds, whose fields the sync may read for itself.
+enum class Exact : unsigned char { Other, Box, Sphere, Capsule, Cylinder, Mesh };
 
 // A collider's box padded as the broadphase pads its own, so that every close call still
 // reaches the exact tests.
@@ -73,6 +75,7 @@ struct ColliderRecord {
     const Transform* pose = nullptr;
     std::uint32_t serial = 0;
     Role role = Role::None;
+    Exact exact = Exact::Other;
     bool built = false;
     // As built:
     Collider::Geometry geometry;
