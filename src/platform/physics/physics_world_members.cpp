@@ -240,9 +240,9 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
     Collider& c = *rec.collider;
     // Most of them, most of the time: it held still, and nothing it was built from changed.
+    // (Taking another parent moves a transform, so one that held still kept its ancestors.)
     if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
-        rec.placedHierarchy == Transform::HierarchyVersion() && rec.placedGeneration == Rigidbody::_generation &&
-        c.material == rec.material && Describes(rec))
+        rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && Describes(rec))
         return;
     const Collider::Geometry g = c.Describe();
     const Transform& t = *rec.pose;
@@ -258,8 +258,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
         scale = t.LossyScale();
         if (scale != rec.scale) rebuild = true;
     }
-    // Its body changes only with the hierarchy or the bodies around it.
-    const bool replace = structure || rebuild || rec.placedHierarchy != Transform::HierarchyVersion() ||
+    // Its body changes only with the hierarchy above it (which moves it) or the bodies around it.
+    const bool replace = structure || rebuild || (poseChanged && rec.placedHierarchy != Transform::HierarchyVersion()) ||
                          rec.placedGeneration != Rigidbody::_generation;
     if (replace) {
         if (rebuild) rec.geometry = g;
