@@ -51,6 +51,8 @@ void InstallContactCallbacks();
 // ---------------------------------------------------------------- records
 
 enum class Role { None, Static, Sensor, Part };
+// A collider of exactly one of our own kinds, whose fields the sync may read for itself.
+enum class Exact : unsigned char { Other, Box, Sphere, Capsule, Cylinder, Mesh };
 
 // A collider's box padded as the broadphase pads its own, so that every close call still
 // reaches the exact tests.
@@ -73,6 +75,7 @@ struct ColliderRecord {
     const Transform* pose = nullptr;
     std::uint32_t serial = 0;
     Role role = Role::None;
+    Exact exact = Exact::Other;
     bool built = false;
     // As built:
     Collider::Geometry geometry;
@@ -223,9 +226,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
     // The triggers again, for the overlap queries: those that hold still by the left edge of
-    // their box (and the widest box among them), the moving ones apart. Sorted again when
-    // anything that holds still changes.
-    std::vector<const ColliderRecord*> stillSensors, movingSensors;
+    // their box (and the widest box among them), the few much wider ones and the moving ones
+    // apart. Sorted again when anything that holds still changes.
+    std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
     unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;  // current trigger overlaps, by key

@@ -178,6 +178,10 @@ Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
 // How far round a moving sphere its neighbourhood reaches: a few steps at racing speed.
 constexpr float NearReach = 5;
 
+// Still triggers wider than this along X (a level's fall-out volume, a slide zone) are
+// asked one by one rather than through the sorted ones.
+constexpr btScalar WideSensor = 10;
+
 struct TriangleGather : btTriangleCallback {
     std::vector<ColliderRecord::Near::Triangle>& out;
     explicit TriangleGather(std::vector<ColliderRecord::Near::Triangle>& o) : out(o) {}
@@ -308,6 +312,8 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, b
                                [](const ColliderRecord* r, btScalar x) { return r->lo.x() < x; });
     for (; at != stillSensors.end() && (*at)->lo.x() <= hi.x(); ++at)
         if (meets(*at)) candidates.push_back((*at)->object.get());
+    for (const ColliderRecord* rec : wideSensors)
+        if (meets(rec)) candidates.push_back(rec->object.get());
     for (const ColliderRecord* rec : movingSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
 }
@@ -316,14 +322,18 @@ void PhysicsWorld::Impl::SortSensors() {
     if (sensorsSorted == stillChanges) return;
     sensorsSorted = stillChanges;
     stillSensors.clear();
+    wideSensors.clear();
     movingSensors.clear();
     stillSensorsWidth = 0;
     for (const ColliderRecord* rec : sensors) {
+        const btScalar width = rec->hi.x() - rec->lo.x();
         if (Moving(*rec)) {
             movingSensors.push_back(rec);
+        } else if (width > WideSensor) {
+            wideSensors.push_back(rec);  // one alone would make every query look back its width
         } else {
             stillSensors.push_back(rec);
-            stillSensorsWidth = std::max(stillSensorsWidth, rec->hi.x() - rec->lo.x());
+            stillSensorsWidth = std::max(stillSensorsWidth, width);
         }
     }
     std::sort(stillSensors.begin(), stillSensors.end(), [](const ColliderRecord* x, const ColliderRecord* y) {
