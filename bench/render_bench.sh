@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The renderer's figures on Mesa's software renderer held to two threads on two CPUs:
-# frames drawn per second in a six-racer level mid-race at two sizes, private memory
-# (RssAnon) mid-race, and the time from launch to the first drawn frame and to the first
-# interactive screen. Each figure is the median of BENCH_REPEATS runs (default 3), with
+# frames drawn per second in a six-racer level mid-race at two sizes offscreen and at
+# 1280x720 in a window on Xvfb, private memory (RssAnon) mid-race offscreen and in the window,
+# and the time from launch to the first drawn frame and to the first interactive screen. Each figure is the median of BENCH_REPEATS runs (default 3), with
 # their range.
 #   bench/render_bench.sh BUILD_DIR     (prints table rows: what|median|min-max|unit|aim)
 set -euo pipefail
@@ -30,6 +30,32 @@ for size in 540x960 1280x720; do
 done
 rss=$(for r in $(seq "$repeats"); do field "$work/race-1280x720-$r.json" rss_anon_mb; done | stats)
 echo "private memory (RssAnon) mid-race at 1280x720|$rss|MB|<= 30"
+
+# The same race in a real window on a virtual X display (Xvfb), every frame presented: the
+# window plays the script at the real frame time, unpaced and without waiting for the screen.
+# Only the game is pinned; the X server runs where the system puts it.
+if command -v Xvfb >/dev/null; then
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=":$(head -n 1 "$work/display")"
+    for r in $(seq "$repeats"); do
+        rm -rf "$work/race"
+        DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DOWNROLL_STARTUP_REPORT="$work/window-$r.json" \
+            DOWNROLL_FPS_AFTER=6 pin 0,1 timeout 120 "$bin" --window 1280x720 --data-dir "$work/race" \
+            --no-pause-on-focus-loss --script "$here/render_race.json" >/dev/null 2>&1 || true
+    done
+    fps=$(for r in $(seq "$repeats"); do field "$work/window-$r.json" draw_fps; done | stats)
+    rss=$(for r in $(seq "$repeats"); do field "$work/window-$r.json" rss_anon_mb; done | stats)
+    echo "frames drawn mid-race at 1280x720 in a window (Xvfb)|$fps|fps|>= 250"
+    echo "private memory (RssAnon) mid-race in a window (Xvfb)|$rss|MB|<= 30"
+else
+    echo "frames drawn mid-race at 1280x720 in a window|no Xvfb|-|fps|>= 250"
+    echo "private memory (RssAnon) mid-race in a window|no Xvfb|-|MB|<= 30"
+fi
 
 # Launch to the first frame and the first screen a player can tap, in a real window on the
 # offscreen video driver (no display needed); five launches.

@@ -11,6 +11,7 @@
 #include "content/managers_prefab.h"
 #include "content/palette.h"
 #include "content/racer_prefab.h"
+#include "content/skyline.h"
 #include "core/managers_spawner.h"
 #include "core/tags.h"
 #include "field/bots_manager.h"
@@ -32,6 +33,7 @@
 #include "racer/follow_wheel.h"
 #include "racer/ground_layer.h"
 #include "track/brick_burst.h"
+#include "track/camera_centred.h"
 #include "track/camera_shake.h"
 #include "track/fade_near_camera.h"
 #include "track/brick_ending.h"
@@ -72,6 +74,16 @@ GameObject& Make(const std::string& name, Transform& parent, Vector3 position) {
     GameObject& g = GameObject::Create(name, &parent);
     g.transform().SetPosition(position);
     return g;
+}
+
+// Clouds come out of the distance slowly and thin out as the camera nears one, so a cloud
+// never pops in or fills the screen; what the cloud's own rules set is left alone.
+void SoftenCloud(GameObject& cloud) {
+    auto& fade = cloud.AddComponent<FadeNearCamera>();
+    fade.Near = 2;
+    fade.Far = 9;
+    fade.DistantWhole = 60;
+    fade.DistantGone = 120;
 }
 
 BoxCollider& TriggerBox(GameObject& g, Vector3 size, Vector3 center = {0, 0, 0}) {
@@ -236,6 +248,7 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     MeshBuilder mb;
                     mb.SetColor(palette::White);
                     mb.AddBox({0, 0, 0}, {size.x + 1, 1.2f, size.z});
+                    mb.SetRound(true);  // puffs shade soft
                     for (int k = 0; k < 6; ++k)
                         mb.AddSphere({-size.x / 2 + (k + 0.5f) * size.x / 6, 0.5f, (k % 2 ? 1.5f : -1.5f)}, 1.6f, 8, 4);
                     MeshPtr cloudMesh = mb.Build("CloudPuff");
@@ -244,6 +257,7 @@ Built BuildTrack(const LevelData& d, GameObject& level) {
                     shape.SetMesh(top->positions, top->indices);
                     Show(cloud, cloudMesh, Color(1, 1, 1, 1), true);
                     cloud.AddComponent<Cloud>();
+                    SoftenCloud(cloud);
                     GameObject& sensor = Make("CloudTrigger", cloud.transform(),
                                               cloud.transform().Position() + Vector3(0, 2.2f, 0));
                     TriggerBox(sensor, {size.x, 3.4f, size.z});
@@ -834,10 +848,27 @@ void Scenery(const LevelData& d, const Built& b, Transform& parent) {
                              {x, Surface(*b.layout, x) + 6 + (k * 5) % 9, side});
         MeshBuilder mb;
         mb.SetColor(palette::White);
+        mb.SetRound(true);
         for (int p = 0; p < 4; ++p) mb.AddSphere({p * 1.8f - 2.7f, (p % 2) * 0.6f, 0}, 1.6f + (p % 2) * 0.5f, 8, 4);
         Show(c, mb.Build("DecoCloud"), Color(1, 1, 1, 0), true);
         c.AddComponent<CloudDecorative>();
+        SoftenCloud(c);
     }
+}
+// The far silhouettes round the horizon: unlit, casting and taking no shadow, carried along
+// with the camera. Built last, so the scene in front of them is drawn first and hides them
+// without their being shaded.
+void Skyline(const LevelData& d, Transform& parent) {
+    GameObject& g = GameObject::Create("Skyline", &parent);
+    g.AddComponent<CameraCentred>();
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = skyline::BuildMesh(d);
+    auto m = std::make_shared<Material>("Skyline", Color(1, 1, 1, 1));
+    m->unlit = true;
+    r.sharedMaterial = m;
+    r.castShadows = false;
+    r.receiveShadows = false;
+    if (const Camera* cam = Camera::main()) g.transform().SetPosition(cam->transform().Position());
 }
 }  // namespace
 
@@ -870,4 +901,5 @@ void BuildLevel(const LevelData& d) {
     Ending(d, b, level.transform());
     CameraRig(d, level.transform());
     Scenery(d, b, level.transform());
+    Skyline(d, level.transform());
 }

@@ -58,6 +58,14 @@ GameObject& Child(const std::string& name, GameObject& parent, Vector3 local = {
     return g;
 }
 
+// A sphere that shades round (heads, helmets).
+MeshPtr RoundSphere(const char* name, float radius, int segments, int rings) {
+    MeshBuilder mb;
+    mb.SetRound(true);
+    mb.AddSphere({0, 0, 0}, radius, segments, rings);
+    return mb.Build(std::string(name) + "Mesh");
+}
+
 SphereCollider& TriggerSphere(GameObject& g, float radius) {
     auto& s = g.AddComponent<SphereCollider>();
     s.isTrigger = true;
@@ -120,8 +128,9 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, Pla
     pulse.Increment = 0.25f;
     Show(Child("Legs", figure, {0, 0.25f, 0}), MeshBuilder::Box({0.22f, 0.5f, 0.34f}), palette::Ink);
     Show(Child("Body", figure, {0, 0.72f, 0}), MeshBuilder::Box({0.34f, 0.5f, 0.46f}), racer.tint);
-    Show(Child("Head", figure, {0, 1.15f, 0}), MeshBuilder::Sphere(0.2f, 10, 6), Color::FromHex(0xFFD9B8));
-    Show(Child("Helmet", figure, {0, 1.22f, 0}), MeshBuilder::Sphere(0.215f, 10, 4), racer.tint);
+    static const MeshPtr head = RoundSphere("Head", 0.2f, 10, 6), helmet = RoundSphere("Helmet", 0.215f, 10, 4);
+    Show(Child("Head", figure, {0, 1.15f, 0}), head, Color::FromHex(0xFFD9B8));
+    Show(Child("Helmet", figure, {0, 1.22f, 0}), helmet, racer.tint);
     animOut = pa;
     pulseOut = pulse;
 
@@ -144,7 +153,9 @@ MeshPtr WheelMesh() {
     static const MeshPtr mesh = [] {
         MeshBuilder mb;
         mb.SetColor(palette::White);
+        mb.SetRound(true);  // the tyre's side shades round; its faces and the lugs keep their edges
         mb.AddCylinder({0, 0, 0}, WheelRadius - 0.03f, 0.34f, 16);
+        mb.SetRound(false);
         // Few lugs and wide ones: every vertex is paid for on a software renderer.
         const MeshPtr lug = MeshBuilder::Box({0.09f, 0.38f, 0.2f});
         constexpr int Lugs = 8;

@@ -95,13 +95,16 @@ void Player::CheckWin() {
 
 void Player::CheckCrown() {
     if (Bots.empty()) return;
-    Crown->SetActive(true);
     const float x = Wheel->transform().Position().x;
+    bool leading = true;
     for (const Ref<Rigidbody>& bot : Bots)
         if (bot->transform().Position().x > x) {
-            Crown->SetActive(false);
-            return;
+            leading = false;
+            break;
         }
+    // Switched only when the lead changes hands: every switch wakes the crown's components
+    // and makes every object work out again whether it is active.
+    Crown->SetActive(leading);
 }
 
 void Player::SetSlide() {

@@ -1,5 +1,7 @@
 #include "racer/player_trigger.h"
 
+#include <string_view>
+
 #include "core/collectibles_manager.h"
 #include "core/game_manager.h"
 #include "core/tags.h"
@@ -14,13 +16,14 @@
 
 void PlayerTrigger::OnTriggerStay(Collider& other) {
     GameObject& c = other.gameObject();
-    const std::string& tag = c.tag;
-    if (tag == tags::TriggerSlide) {
+    // Asked of every overlap every step: as views, the lengths are compared before any letter.
+    const auto tagIs = [&c](std::string_view t) { return std::string_view(c.tag) == t; };
+    if (tagIs(tags::TriggerSlide)) {
         PlayerObject->SetSlide();
-    } else if (tag == tags::TriggerGoal) {
+    } else if (tagIs(tags::TriggerGoal)) {
         PlayerObject->SetGoal();
         if (!PlayerObject->IsPlayer) PlayerRoll->StopTorque();
-    } else if (tag == tags::Diamond) {
+    } else if (tagIs(tags::Diamond)) {
         if (DiamondPrefabFX) {
             GameObject& fx = Instantiate(DiamondPrefabFX);
             fx.transform().SetPosition(transform().Position() + Vector3(0, 0.1f, 0));
@@ -32,24 +35,24 @@ void PlayerTrigger::OnTriggerStay(Collider& other) {
             c.GetComponent<Diamond>()->EnemyTrigger();
         }
         if (DiamondAnim) DiamondAnim->Collect();
-    } else if (tag == tags::Boost) {
+    } else if (tagIs(tags::Boost)) {
         // A pad boosts only when it is not the pad touched last, even if its boost was dropped.
         if (!_lastBoost.Same(&c)) {
             PlayerRoll->Boost(c.GetComponent<Boost>()->SOBoost->Force);
             _lastBoost = c;
         }
-    } else if (tag == tags::TriggerFreeFall) {
+    } else if (tagIs(tags::TriggerFreeFall)) {
         if (PlayerAnim) PlayerAnim->FreeFall();
         PlayerObject->FreeFall();
     }
 
     if (PlayerObject->IsPlayer) {
-        if (tag == tags::Player) {
+        if (tagIs(tags::Player)) {
             if (auto* otherTrigger = c.GetComponent<PlayerTrigger>())
                 otherTrigger->PlayerObject->gameObject().GetComponent<::PlayerRoll>()->PushForce(transform().Position());
         }
-        if (tag == tags::Dead) GameManager::Instance->Fail();
-    } else if (tag == tags::Dead) {
+        if (tagIs(tags::Dead)) GameManager::Instance->Fail();
+    } else if (tagIs(tags::Dead)) {
         PlayerRoll->Respawn();
     }
 }

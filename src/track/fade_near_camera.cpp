@@ -1,6 +1,7 @@
 #include "track/fade_near_camera.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -23,7 +24,7 @@ void FadeNearCamera::LateUpdate() {
     const Camera* cam = Camera::main();
     if (!cam) return;
     const Vector3 p = cam->transform().Position();
-    float d = Far;
+    float d = std::numeric_limits<float>::max();
     _boxes.resize(_renderers.size());
     for (size_t i = 0; i < _renderers.size(); ++i) {
         const MeshRenderer* r = _renderers[i];
@@ -32,9 +33,11 @@ void FadeNearCamera::LateUpdate() {
         if (box.mesh != r->mesh) box = {r->mesh, r->mesh->BoundsMin(), r->mesh->BoundsMax()};
         d = std::min(d, DistanceTo(*r, box.lo, box.hi, p));
     }
-    const float alpha = std::clamp((d - Near) / (Far - Near), 0.0f, 1.0f);
+    float alpha = std::clamp((d - Near) / (Far - Near), 0.0f, 1.0f);
+    if (DistantGone > DistantWhole)
+        alpha = std::min(alpha, std::clamp((DistantGone - d) / (DistantGone - DistantWhole), 0.0f, 1.0f));
     if (alpha == _alpha) return;
     _alpha = alpha;
     for (MeshRenderer* r : _renderers)
-        if (r) r->material().color.a = alpha;
+        if (r) r->fade = alpha;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Scenery that would fill the screen as the camera passes through or close by it fades out
-// there and back in behind, so nothing solid ever crosses the camera's path.
+// there and back in behind, so nothing solid ever crosses the camera's path. Optionally it also
+// fades in from far away (clouds), so it never pops into view. It sets the renderers' drawing
+// fade only: their materials stay as the rules left them.
 #include <memory>
 #include <vector>
 
@@ -15,9 +17,13 @@ public:
     // Scene settings
     float Near = 1.5f;  // distance from the camera to the object's box where it is gone
     float Far = 7;      // where it starts to fade
+    // Fading in from far away: gone beyond DistantGone, whole within DistantWhole; a
+    // DistantGone of 0 keeps it whole however far it is.
+    float DistantWhole = 0;
+    float DistantGone = 0;
 
     // State
-    float Alpha() const { return _alpha; }
+    float Alpha() const { return _alpha; }  // the fade given to its renderers
 
     void LateUpdate() override;
 

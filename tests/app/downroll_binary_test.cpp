@@ -101,3 +101,52 @@ TEST_F(DownrollBinaryTest, WithNoDisplayTheWindowRunSaysSoInOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db")) << "nothing is set up for a window that cannot open";
 }
+
+namespace {
+// A window run on SDL's offscreen driver: a real window runner, no display needed.
+const std::string OffscreenWindow = "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+struct WindowScriptCase {
+    std::string name, script;
+    int status;
+    std::string said;  // on stderr
+    bool refusedBeforeTheRun = false;
+};
+class WindowScriptTest : public DownrollBinaryTest, public ::testing::WithParamInterface<WindowScriptCase> {};
+}  // namespace
+
+TEST_P(WindowScriptTest, EndsAsTheScriptSays) {
+    const WindowScriptCase& c = GetParam();
+    const fs::path script = dir / "s.json";
+    std::ofstream(script) << c.script;
+    const Outcome r = Downroll(OffscreenWindow, "--window 320x480 --script '" + script.string() + "'");
+    if (r.status == 2 && r.err.find("no display available") != std::string::npos) GTEST_SKIP() << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.refusedBeforeTheRun) EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db")) << "nothing is set up for a bad script";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WindowScriptTest,
+    ::testing::Values(WindowScriptCase{"Quits", R"({"steps": [{"wait_frames": 3}, {"quit": true}]})", 0, ""},
+                      WindowScriptCase{"AFailedWaitSaysWhichStep", R"({"steps": [{"wait_until": "Win", "timeout": 0.2}]})",
+                                       1, "\nSCRIPT FAILED: "},
+                      WindowScriptCase{"AnUnknownTapSaysWhichStep", R"({"steps": [{"wait": 0.5}, {"tap": "NoSuchButton"}]})",
+                                       1, "steps[1]"},
+                      WindowScriptCase{"ABadStepIsRefusedBeforeTheWindow", R"({"steps": [{"jump": 1}]})", 1,
+                                       "unknown step 'jump'", true},
+                      WindowScriptCase{"NotJsonIsABadArgument", "{steps", 2, "s.json", true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DownrollBinaryTest, AWindowScriptPlaysTheLevelAndShootsTheWindowsFrame) {
+    // The autopilot starts level 2 from its call-to-action: only a script's input reaching the
+    // game gets the race going, and the shot is the window's own frame at its size.
+    const fs::path script = dir / "race.json", shot = dir / "race.png";
+    std::ofstream(script) << R"({"prefs": {"Level": 2}, "steps": [{"autopilot": true},
+        {"wait_until": "Play", "timeout": 20}, {"wait": 0.5}, {"screenshot": ")"
+                          << shot.string() << R"("}, {"quit": true}]})";
+    const Outcome r = Downroll(OffscreenWindow, "--window 320x480 --script '" + script.string() + "'");
+    if (r.status == 2 && r.err.find("no display available") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PngSize(shot), std::make_pair(320u, 480u));
+}

@@ -1,4 +1,5 @@
-// Scenery the camera passes through fades by its distance to the object's box, not its middle.
+// Scenery the camera passes through fades by its distance to the object's box, not its middle,
+// and one set to also fades in from far away; only the drawing fade changes, never the material.
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
@@ -31,6 +32,8 @@ TEST_P(FadeNearCameraTest, ByDistanceToTheBox) {
                                      auto& fade = banner.AddComponent<FadeNearCamera>();
                                      fade.Near = 1;
                                      fade.Far = 5;
+                                     fade.DistantWhole = 30;
+                                     fade.DistantGone = 50;
                                  }}});
     Engine::Get().Boot(0);
     Frames(1);
@@ -38,12 +41,16 @@ TEST_P(FadeNearCameraTest, ByDistanceToTheBox) {
     GameObject::Find("Main Camera")->transform().SetPosition(GetParam().camera);
     Frames(1);
     const auto* r = GameObject::Find("Banner")->GetComponent<MeshRenderer>();
-    EXPECT_NEAR(r->DrawnMaterial()->color.a, GetParam().alpha, 1e-4f);
+    EXPECT_NEAR(r->fade, GetParam().alpha, 1e-4f);
+    EXPECT_EQ(r->DrawnMaterial()->color.a, 1) << "the material is left as it was";
+    EXPECT_FALSE(r->HasOwnMaterial());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FadeNearCameraTest,
                          ::testing::Values(FadeCase{"FarAway", {0, 8, 0}, 1}, FadeCase{"AtTheFarEdge", {14.8f, 8, 0}, 1},
                                            FadeCase{"HalfWay", {16.8f, 8, 0}, 0.5f}, FadeCase{"Inside", {20, 8, 0}, 0},
                                            // Under the end of the banner, far from its middle.
-                                           FadeCase{"UnderItsEnd", {20, 5.5f, 5.5f}, 0.25f}),
+                                           FadeCase{"UnderItsEnd", {20, 5.5f, 5.5f}, 0.25f},
+                                           // Fading in from far away: whole at 30 from the box, gone at 50.
+                                           FadeCase{"Distant", {-20.2f, 8, 0}, 0.5f}, FadeCase{"TooFar", {-40, 8, 0}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

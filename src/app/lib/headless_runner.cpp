@@ -25,17 +25,7 @@ constexpr float DefaultSeconds = 10;
 
 int RunHeadless(Options o) {
     std::optional<Script> script;
-    if (!o.script.empty()) {
-        try {
-            script = Script::Load(o.script);
-        } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            return e.unreadable ? 2 : 1;  // a bad file is a bad argument; a bad step is the script's
-        }
-        if (script->seed) o.seed = *script->seed;
-        if (script->level) o.level = *script->level;
-        if (script->dev) o.dev = true;
-    }
+    if (const int status = LoadRunScript(o, script)) return status;
     UseReferenceScreen();
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty() || (script && script->TakesScreenshots())) shot = std::make_unique<ScreenshotTaker>(o);
@@ -96,10 +86,7 @@ int RunHeadless(Options o) {
     if (recorder && !recorder->Save() && status == 0) status = 1;
     if (shot && !shot->Finish() && status == 0) status = 1;
     if (!failure.empty()) {
-        // Last, after whatever the shutdown logged, and marked so it stands out of a
-        // development build's log.
-        std::fflush(stdout);
-        std::fprintf(stderr, "\nSCRIPT FAILED: %s: %s\n", o.script.c_str(), failure.c_str());
+        SayScriptFailed(o.script, failure);
         status = 1;
     }
     return status;

@@ -19,7 +19,7 @@ int ParseInt(const std::string& flag, const std::string& v) {
 
 const char* UsageText() {
     return "usage: downroll [--level N] [--dev] [--editor] [--data-dir DIR] [--seed N]\n"
-           "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss]\n"
+           "                [--window WxH] [--fullscreen] [--no-pause-on-focus-loss] [--script FILE]\n"
            "       downroll --headless [--autoplay [--no-steer]] [--levels A-B] [--report FILE] [--script FILE]\n"
            "       downroll --headless --level-report [--levels A-B] [--jobs N]\n"
            "                [--trace FILE] [--seconds S] [--screenshot FILE --at-frame N]\n"
@@ -38,7 +38,7 @@ const char* UsageText() {
            "  --level-report    play every level with the autopilot and without steering, print\n"
            "                    a table and one line per level whose outcome differs from its file\n"
            "  --jobs N          with --level-report: runs at once (default 4)\n"
-           "  --script FILE     play a JSON script (docs/scripting.md)\n"
+           "  --script FILE     play a JSON script (docs/scripting.md); in a window at the real frame time\n"
            "  --trace FILE      write a JSON-lines trace of the run\n"
            "  --seconds S       headless run length in game seconds when no script ends it\n"
            "  --screenshot FILE --at-frame N   draw offscreen and write frame N as a PNG\n"

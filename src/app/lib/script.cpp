@@ -1,11 +1,14 @@
 #include "app/lib/script.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <set>
+
+#include "app/lib/options.h"
 
 using nlohmann::json;
 
@@ -119,4 +122,27 @@ bool Script::TakesScreenshots() const {
     for (const json& step : steps)
         if (StepKind(step) == "screenshot") return true;
     return false;
+}
+
+int LoadRunScript(Options& o, std::optional<Script>& script) {
+    if (o.script.empty()) return 0;
+    try {
+        script = Script::Load(o.script);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return e.unreadable ? 2 : 1;  // a bad file is a bad argument; a bad step is the script's
+    }
+    if (script->seed) {
+        o.seed = *script->seed;
+        o.seedGiven = true;
+    }
+    if (script->level) o.level = *script->level;
+    if (script->dev) o.dev = true;
+    return 0;
+}
+
+void SayScriptFailed(const std::string& scriptPath, const std::string& failure) {
+    // Marked so it stands out of a development build's log.
+    std::fflush(stdout);
+    std::fprintf(stderr, "\nSCRIPT FAILED: %s: %s\n", scriptPath.c_str(), failure.c_str());
 }

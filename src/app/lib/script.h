@@ -38,3 +38,11 @@ struct ScriptError : std::runtime_error {
     explicit ScriptError(const std::string& what, bool unreadable_ = false)
         : std::runtime_error(what), unreadable(unreadable_) {}
 };
+
+struct Options;
+// Loads options.script when there is one and lets its seed, level and dev switch override the
+// flags. Returns 0, or the exit status after saying what is wrong on stderr: 2 for a file that
+// cannot be read or is not JSON, 1 for a bad step.
+int LoadRunScript(Options& options, std::optional<Script>& script);
+// The last line of a run whose script step failed, after whatever the shutdown logged.
+void SayScriptFailed(const std::string& scriptPath, const std::string& failure);

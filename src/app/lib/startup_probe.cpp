@@ -76,6 +76,8 @@ void StartupProbe::Begin() {
     if (const char* after = std::getenv("DOWNROLL_FPS_AFTER")) S().fpsAfter = std::atof(after);
 }
 
+bool StartupProbe::TimesFrames() { return S().path && S().fpsAfter >= 0; }
+
 void StartupProbe::AfterDraw() {
     State& s = S();
     if (!s.path) return;

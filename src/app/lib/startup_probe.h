@@ -4,10 +4,12 @@
 // at exit, its peak resident memory. With DOWNROLL_STARTUP_QUIT set it quits once the first
 // interactive screen is up. With DOWNROLL_FPS_AFTER=S it also times every frame drawn after
 // S seconds of game time and reports the frames drawn per second of wall time, and the most
-// private resident memory (RssAnon) seen meanwhile.
+// private resident memory (RssAnon) seen meanwhile; a window then draws unpaced, without
+// waiting for the screen.
 class StartupProbe {
 public:
-    static void Begin();      // first thing in main
-    static void AfterDraw();  // after each drawn frame
-    static void Finish();     // at exit
+    static void Begin();        // first thing in main
+    static bool TimesFrames();  // DOWNROLL_FPS_AFTER is set
+    static void AfterDraw();    // after each drawn frame
+    static void Finish();       // at exit
 };

@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "app/lib/autopilot.h"
 #include "app/lib/game_session.h"
 #include "app/lib/gl_renderer.h"
 #include "app/lib/main_button.h"
 #include "app/lib/replay_recorder.h"
 #include "app/lib/replay_runner.h"
+#include "app/lib/script.h"
+#include "app/lib/script_player.h"
 #include "app/lib/startup_probe.h"
 #include "platform/app/app_window.h"
 #include "platform/app/display_error.h"
@@ -29,6 +32,9 @@
 
 int RunWindow(const Options& given) {
     Options o = given;
+    // A script is checked before any window opens; in the window it plays at the real frame time.
+    std::optional<Script> script;
+    if (const int status = LoadRunScript(o, script)) return status;
     std::optional<Replay> replay;
     std::filesystem::path replayDir;
     if (!o.replay.empty()) {
@@ -44,6 +50,8 @@ int RunWindow(const Options& given) {
     settings.width = o.windowWidth;
     settings.height = o.windowHeight;
     settings.fullscreen = o.fullscreen;
+    const bool timed = StartupProbe::TimesFrames();
+    settings.vsync = !timed;
     std::unique_ptr<AppWindow> window;
     try {
         window = AppWindow::Open(settings);
@@ -73,15 +81,31 @@ int RunWindow(const Options& given) {
             Input::State().screenHeight = replay->frames.front().input.screenHeight;
         }
     }
-    PrepareSession(run, [&](const std::filesystem::path& data) {
-        if (recorder) recorder->BeforeBoot(data);
-        if (replay) {
-            for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
-            RestoreReplayFiles(data, replay->files);
-        }
-    });
+    try {
+        PrepareSession(run, [&](const std::filesystem::path& data) {
+            if (recorder) recorder->BeforeBoot(data);
+            if (replay) {
+                for (auto& [k, v] : replay->prefs) PlayerPrefs::SetInt(k, v);
+                RestoreReplayFiles(data, replay->files);
+            }
+        });
+    } catch (const BadStartLevel& e) {
+        if (!script || !script->level) throw;
+        std::fprintf(stderr, "%s: level: %s\n", o.script.c_str(), e.expected.c_str());
+        return 1;
+    }
     if (replay)
         for (auto& [k, v] : replay->prefsAfterBoot) PlayerPrefs::SetInt(k, v);
+    std::unique_ptr<ScriptPlayer> player;
+    Autopilot pilot;
+    bool autopilotOn = false;
+    std::string failure;
+    if (script) {
+        for (auto& [k, v] : script->prefs) PlayerPrefs::SetInt(k, v);
+        if (recorder) recorder->AfterBoot(script->prefs);
+        player = std::make_unique<ScriptPlayer>(script->steps);
+        player->setAutopilot = [&](bool on) { autopilotOn = on; };
+    }
     auto rumble = std::make_unique<SdlRumbleHaptics>();
     SdlRumbleHaptics& pads = *rumble;
     Haptics::Install(std::move(rumble));
@@ -97,6 +121,7 @@ int RunWindow(const Options& given) {
 
     WindowLoop loop(*window, input);
     loop.pauseOnFocusLoss = o.pauseOnFocusLoss;
+    loop.paced = !timed;
     // The sound holds while the window is away or the race is paused; rumble stops at a pause.
     bool away = false;
     const auto holdSound = [&] {
@@ -125,7 +150,7 @@ int RunWindow(const Options& given) {
             }
         }
     };
-    if (recorder || feeder) {
+    if (recorder || feeder || player) {
         loop.frameInput = [&](float frameTime) {
             if (feeder) {
                 if (feeder->Done()) {
@@ -134,8 +159,27 @@ int RunWindow(const Options& given) {
                 }
                 return feeder->Apply();
             }
-            recorder->Capture(frameTime);
+            // The script's hands come after the devices', so what it sets wins.
+            if (player) player->BeforeFrame();
+            if (autopilotOn) pilot.BeforeFrame();
+            if (recorder) recorder->Capture(frameTime);
             return frameTime;
+        };
+    }
+    if (player) {
+        loop.afterFrame = [&] {
+            if (auto path = player->TakeScreenshotRequest(); path && !RenderBackend::Get().SaveScreenshot(*path)) {
+                failure = "cannot write the screenshot " + *path;
+                Application::Quit();
+                return;
+            }
+            player->AfterFrame();
+            if (player->Failure()) {
+                failure = *player->Failure();
+                Application::Quit();
+            } else if (player->QuitRequested() || player->Done()) {
+                Application::Quit();
+            }
         };
     }
     loop.onResize = [](int w, int h) { RenderBackend::Get().Resize(w, h); };
@@ -152,5 +196,9 @@ int RunWindow(const Options& given) {
     int status = 0;
     if (recorder && !recorder->Save()) status = 1;
     if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
+    if (!failure.empty()) {
+        SayScriptFailed(o.script, failure);
+        status = 1;
+    }
     return status;
 }

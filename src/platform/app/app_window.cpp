@@ -89,7 +89,10 @@ std::unique_ptr<AppWindow> AppWindow::Open(const Settings& s) {
     if (epoxy_gl_version() < 33) throw DisplayError("the OpenGL context is older than 3.3");
 
     // Adaptive vsync tears a late frame rather than halving the rate; plain vsync otherwise.
-    if (SDL_GL_SetSwapInterval(-1) == 0)
+    if (!s.vsync) {
+        SDL_GL_SetSwapInterval(0);
+        win->_sync = SwapSync::None;
+    } else if (SDL_GL_SetSwapInterval(-1) == 0)
         win->_sync = SwapSync::Adaptive;
     else if (SDL_GL_SetSwapInterval(1) == 0)
         win->_sync = SwapSync::Vsync;

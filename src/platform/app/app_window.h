@@ -18,6 +18,8 @@ public:
         // for screenshots and render tests.
         bool offscreen = false;
         int samples = 0;  // multisampling of the default framebuffer; 0 for none
+        // False: the swap never waits for the screen (benchmarks time frames as fast as they go).
+        bool vsync = true;
     };
     struct Size {
         int width = 0, height = 0;

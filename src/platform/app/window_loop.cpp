@@ -98,8 +98,9 @@ bool WindowLoop::Step() {
     _input.BeforeFrame(frameTime);
     Engine::Get().Frame(frameInput ? frameInput(frameTime) : frameTime);
     Input::EndFrame();
+    if (afterFrame) afterFrame();
     _window.Swap();
-    Pace(now);
+    if (paced) Pace(now);
     return !Application::QuitRequested();
 }
 

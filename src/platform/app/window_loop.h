@@ -13,13 +13,16 @@ class WindowLoop {
 public:
     // Settings
     bool pauseOnFocusLoss = true;
-    std::function<void(bool paused)> onPause;             // e.g. hold the sound
-    std::function<void()> beforeFrame;                    // e.g. rumble steps that are due
+    bool paced = true;                         // false: no sleep between frames (benchmarks draw as fast as they go)
+    std::function<void(bool paused)> onPause;  // e.g. hold the sound
+    std::function<void()> beforeFrame;         // e.g. rumble steps that are due
     std::function<void(int width, int height)> onResize;  // drawable pixels
     std::function<void()> redraw;  // the last frame again, without advancing (also right after a pause)
     // After the devices' input and before the frame: may record or replace this frame's input,
     // and gives the frame time the frame runs with.
     std::function<float(float frameTime)> frameInput;
+    // After the frame is drawn and before it is swapped: the back buffer still holds it.
+    std::function<void()> afterFrame;
 
     WindowLoop(AppWindow& window, SdlInput& input);
 

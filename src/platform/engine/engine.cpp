@@ -68,6 +68,7 @@ void Engine::Register(Component& c) {
     if (c._hooks & Component::HookUpdate) _updaters.push_back(&c);
     if (c._hooks & Component::HookLateUpdate) _lateUpdaters.push_back(&c);
     _unstarted.push_back(&c);
+    _startsStale = true;
     if (!_batches.empty())
         _batches.back().push_back(&c);
     else if (c.gameObject().ActiveInHierarchy())
@@ -84,6 +85,7 @@ void Engine::EndBatch() {
 void Engine::Awaken(Component& c) {
     if (!c.IsAlive() || c._awoken) return;
     c._awoken = true;
+    _startsStale = true;
     c.Awake();
     if (c.IsActiveAndEnabled() && !c._enabledCalled) {
         c._enabledCalled = true;
@@ -129,6 +131,7 @@ void Engine::ActivationChanged(GameObject& root, bool nowActive) {
 }
 
 void Engine::ComponentEnabledChanged(Component& c) {
+    _startsStale = true;
     if (!c._awoken) return;
     if (c.IsActiveAndEnabled() && !c._enabledCalled) {
         c._enabledCalled = true;
@@ -202,6 +205,7 @@ void Engine::EachLive(const std::vector<Component*>& list, F&& f) {
 }
 
 void Engine::RunStarts() {
+    if (!_startsStale && _startsActivation == GameObject::_activation) return;
     bool any = false;
     for (bool progress = true; progress;) {
         progress = false;
@@ -216,6 +220,9 @@ void Engine::RunStarts() {
         }
     }
     if (any) std::erase_if(_unstarted, [](Component* c) { return c->_started; });
+    // The last pass started none, and so changed nothing since it began.
+    _startsStale = false;
+    _startsActivation = GameObject::_activation;
 }
 
 void Engine::SetPaused(bool paused) {

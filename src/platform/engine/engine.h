@@ -95,6 +95,10 @@ private:
     std::vector<Component*> _components;
     // In the same order: those that override each per-step hook, and those not yet started.
     std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters, _unstarted;
+    // Whether a pass over _unstarted may find one to start: not while none woke, was added or
+    // switched on, and no object was switched, since a pass found none.
+    bool _startsStale = true;
+    unsigned _startsActivation = ~0u;
     std::vector<std::vector<Component*>> _batches;  // Awakes held back while a tree is built
     std::vector<std::unique_ptr<Component>> _freedComponents;
     std::vector<RoutineEntry> _routines;

@@ -1,7 +1,9 @@
 #include "platform/engine/math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 Color Color::FromHex(unsigned rgb, float a) {
     return Color(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a);
@@ -12,7 +14,13 @@ namespace Math {
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 
+namespace {
+// Plus zero exactly: its turn is the identity to the last bit, so its sine and cosine are spared.
+bool PlusZero(float f) { return std::bit_cast<std::uint32_t>(f) == 0; }
+}  // namespace
+
 float WrapAngle(float degrees) {
+    if (PlusZero(degrees)) return degrees;
     float r = std::fmod(degrees, 360.0f);
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
@@ -20,9 +28,11 @@ float WrapAngle(float degrees) {
 }
 
 Quaternion EulerToQuaternion(Vector3 d) {
-    const Quaternion qx = glm::angleAxis(d.x * Deg2Rad, Vector3(1, 0, 0));
-    const Quaternion qy = glm::angleAxis(d.y * Deg2Rad, Vector3(0, 1, 0));
-    const Quaternion qz = glm::angleAxis(d.z * Deg2Rad, Vector3(0, 0, 1));
+    // Most turns are about one axis alone (pickups spin about the vertical every frame).
+    const Quaternion none(1, 0, 0, 0);
+    const Quaternion qx = PlusZero(d.x) ? none : glm::angleAxis(d.x * Deg2Rad, Vector3(1, 0, 0));
+    const Quaternion qy = PlusZero(d.y) ? none : glm::angleAxis(d.y * Deg2Rad, Vector3(0, 1, 0));
+    const Quaternion qz = PlusZero(d.z) ? none : glm::angleAxis(d.z * Deg2Rad, Vector3(0, 0, 1));
     return qy * qx * qz;
 }
 

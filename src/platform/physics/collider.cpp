@@ -15,11 +15,8 @@ Collider::~Collider() {
     if (auto world = std::move(_world)) world->Leave(*this, false);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const {
-    // Every event and ray asks, and the walk up costs a type test per component.
-    if (_bodyHierarchy == Transform::HierarchyVersion() && _bodyGeneration == Rigidbody::_generation &&
-        (!_body || _body->IsAlive()))
-        return _body;
+// The walk up costs a type test per component: kept until the tree or the bodies change.
+Rigidbody* Collider::FindBody() const {
     _body = nullptr;
     for (const Transform* t = &transform(); t && !_body; t = t->Parent()) _body = t->gameObject().GetComponent<Rigidbody>();
     _bodyHierarchy = Transform::HierarchyVersion();

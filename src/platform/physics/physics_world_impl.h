@@ -51,6 +51,8 @@ void InstallContactCallbacks();
 // ---------------------------------------------------------------- records
 
 enum class Role { None, Static, Sensor, Part };
+// A collider of exactly one of our own kinds, whose fields the sync may read for itself.
+enum class Exact : unsigned char { Other, Box, Sphere, Capsule, Cylinder, Mesh };
 
 // A collider's box padded as the broadphase pads its own, so that every close call still
 // reaches the exact tests.
@@ -73,6 +75,7 @@ struct ColliderRecord {
     const Transform* pose = nullptr;
     std::uint32_t serial = 0;
     Role role = Role::None;
+    Exact exact = Exact::Other;
     bool built = false;
     // As built:
     Collider::Geometry geometry;
@@ -110,9 +113,16 @@ struct ColliderRecord {
             const btCollisionObject* object;
             std::vector<Triangle> triangles;  // in the mesh's frame
         };
+        // One of them, with its box padded as the broadphase pads it: a sphere whose box
+        // misses that is apart from it by more than any test's doubt.
+        struct Thing {
+            const btCollisionObject* object;
+            btVector3 lo, hi;
+            bool mesh;
+        };
         unsigned still = ~0u;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
-        std::vector<const btCollisionObject*> things;
+        std::vector<Thing> things;
         std::vector<Mesh> meshes;
     } near;
 };
@@ -145,6 +155,16 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::Geometry& g, Vector
 btTransform ColliderPose(const Collider& c, const Collider::Geometry& g);
 // The collider of a body that a compound child index names (its first one for a single shape).
 Collider* PartAt(const BodyRecord& br, int index);
+
+// Bullet's pools hold 4096 contact manifolds and 4096 pair algorithms by default, about
+// 4.4 MB touched at start-up. Triggers stay out of Bullet, so a whole campaign never has more
+// than about sixteen pairs at once; past the pools Bullet takes more from the heap.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
 
 class Dispatcher : public btCollisionDispatcher {
 public:
@@ -196,7 +216,7 @@ struct PhysicsWorld::Impl {
     using Extent = physics_detail::Extent;
     using Verdict = ShapeOverlap::Verdict;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_detail::CollisionPools()};
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -206,9 +226,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
     // The triggers again, for the overlap queries: those that hold still by the left edge of
-    // their box (and the widest box among them), the moving ones apart. Sorted again when
-    // anything that holds still changes.
-    std::vector<const ColliderRecord*> stillSensors, movingSensors;
+    // their box (and the widest box among them), the few much wider ones and the moving ones
+    // apart. Sorted again when anything that holds still changes.
+    std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
     unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;  // current trigger overlaps, by key
@@ -273,11 +293,12 @@ struct PhysicsWorld::Impl {
 
     // -------- triggers and touches (physics_world_triggers.cpp)
     void SortSensors();
-    void Overlapping(const btVector3& lo, const btVector3& hi);
+    void Overlapping(const btVector3& lo, const btVector3& hi, bool solids = true);
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
     void QueryBody(BodyRecord& br);
-    const std::vector<const btCollisionObject*>& NearThings(ColliderRecord& rec, const btVector3& lo, const btVector3& hi);
+    const std::vector<ColliderRecord::Near::Thing>& NearThings(ColliderRecord& rec, const btVector3& lo,
+                                                               const btVector3& hi);
     void QueryStill(ColliderRecord& rec);
     bool MovingOverlap(const ColliderRecord& a, const ColliderRecord& b);
     void MovingPairs();

@@ -1,14 +1,65 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/engine/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cylinder_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/sphere_collider.h"
 
 using namespace physics_detail;
 
 namespace {
 btVector3 Factors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
     return {HasConstraint(c, x) ? 0.0f : 1.0f, HasConstraint(c, y) ? 0.0f : 1.0f, HasConstraint(c, z) ? 0.0f : 1.0f};
+}
+
+Exact ExactKind(const Collider& c) {
+    const std::type_info& t = typeid(c);
+    if (t == typeid(BoxCollider)) return Exact::Box;
+    if (t == typeid(SphereCollider)) return Exact::Sphere;
+    if (t == typeid(CapsuleCollider)) return Exact::Capsule;
+    if (t == typeid(CylinderCollider)) return Exact::Cylinder;
+    if (t == typeid(MeshCollider)) return Exact::Mesh;
+    return Exact::Other;
+}
+
+// Whether the collider still describes the geometry it was built from, as Describe() would
+// say, for the kinds it knows read straight from the fields they describe themselves by:
+// every other field of both descriptions holds its default.
+bool Describes(const ColliderRecord& rec) {
+    const Collider::Geometry& g = rec.geometry;
+    const Collider& c = *rec.collider;
+    switch (rec.exact) {
+        case Exact::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Box && b.center == g.center && b.size == g.size;
+        }
+        case Exact::Sphere: {
+            const auto& b = static_cast<const SphereCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Sphere && b.center == g.center && b.radius == g.radius;
+        }
+        case Exact::Capsule: {
+            const auto& b = static_cast<const CapsuleCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Capsule && b.center == g.center && b.radius == g.radius &&
+                   b.height == g.height && b.direction == g.direction;
+        }
+        case Exact::Cylinder: {
+            const auto& b = static_cast<const CylinderCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Cylinder && b.center == g.center && b.radius == g.radius &&
+                   b.height == g.height;
+        }
+        case Exact::Mesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Mesh && g.vertices == &m.Vertices() && g.indices == &m.Indices() &&
+                   g.revision == m.Revision();
+        }
+        case Exact::Other: break;
+    }
+    return c.Describe() == g;
 }
 
 template <class R>
@@ -32,6 +83,7 @@ void PhysicsWorld::Impl::Join(Collider& c) {
     rec->owner = &c.gameObject();
     rec->pose = &c.transform();
     rec->version = rec->pose->Version();
+    rec->exact = ExactKind(c);
     c._record = rec.get();
     InsertBySerial(colliders, std::move(rec));
     structureDirty = true;
@@ -187,6 +239,11 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
     Collider& c = *rec.collider;
+    // Most of them, most of the time: it held still, and nothing it was built from changed.
+    // (Taking another parent moves a transform, so one that held still kept its ancestors.)
+    if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
+        rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && Describes(rec))
+        return;
     const Collider::Geometry g = c.Describe();
     const Transform& t = *rec.pose;
     const unsigned v = t.Version();
@@ -201,8 +258,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
         scale = t.LossyScale();
         if (scale != rec.scale) rebuild = true;
     }
-    // Its body changes only with the hierarchy or the bodies around it.
-    const bool replace = structure || rebuild || rec.placedHierarchy != Transform::HierarchyVersion() ||
+    // Its body changes only with the hierarchy above it (which moves it) or the bodies around it.
+    const bool replace = structure || rebuild || (poseChanged && rec.placedHierarchy != Transform::HierarchyVersion()) ||
                          rec.placedGeneration != Rigidbody::_generation;
     if (replace) {
         if (rebuild) rec.geometry = g;

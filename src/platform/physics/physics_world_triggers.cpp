@@ -176,7 +176,11 @@ Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
 }
 
 // How far round a moving sphere its neighbourhood reaches: a few steps at racing speed.
-constexpr float NearReach = 2;
+constexpr float NearReach = 5;
+
+// Still triggers wider than this along X (a level's fall-out volume, a slide zone) are
+// asked one by one rather than through the sorted ones.
+constexpr btScalar WideSensor = 10;
 
 struct TriangleGather : btTriangleCallback {
     std::vector<ColliderRecord::Near::Triangle>& out;
@@ -263,14 +267,15 @@ Collider* physics_detail::PartAt(const BodyRecord& br, int index) {
     return br.parts.empty() ? nullptr : br.parts.front()->collider;
 }
 
-// Every collider whose broadphase box meets lo..hi (the walk Bullet's own query makes,
-// without its allocations), then every trigger whose kept box does.
-void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
+// With solids, every collider whose broadphase box meets lo..hi (the walk Bullet's own
+// query makes, without its allocations); then every trigger whose kept box does.
+void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, bool solids) {
     candidates.clear();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     constexpr size_t Deep = 256;
     const btDbvtNode* stack[Deep];
     for (const btDbvt& set : broadphase.m_sets) {
+        if (!solids) break;
         if (!set.m_root) continue;
         size_t depth = 0;
         stack[depth++] = set.m_root;
@@ -307,6 +312,8 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi) {
                                [](const ColliderRecord* r, btScalar x) { return r->lo.x() < x; });
     for (; at != stillSensors.end() && (*at)->lo.x() <= hi.x(); ++at)
         if (meets(*at)) candidates.push_back((*at)->object.get());
+    for (const ColliderRecord* rec : wideSensors)
+        if (meets(rec)) candidates.push_back(rec->object.get());
     for (const ColliderRecord* rec : movingSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
 }
@@ -315,14 +322,18 @@ void PhysicsWorld::Impl::SortSensors() {
     if (sensorsSorted == stillChanges) return;
     sensorsSorted = stillChanges;
     stillSensors.clear();
+    wideSensors.clear();
     movingSensors.clear();
     stillSensorsWidth = 0;
     for (const ColliderRecord* rec : sensors) {
+        const btScalar width = rec->hi.x() - rec->lo.x();
         if (Moving(*rec)) {
             movingSensors.push_back(rec);
+        } else if (width > WideSensor) {
+            wideSensors.push_back(rec);  // one alone would make every query look back its width
         } else {
             stillSensors.push_back(rec);
-            stillSensorsWidth = std::max(stillSensorsWidth, rec->hi.x() - rec->lo.x());
+            stillSensorsWidth = std::max(stillSensorsWidth, width);
         }
     }
     std::sort(stillSensors.begin(), stillSensors.end(), [](const ColliderRecord* x, const ColliderRecord* y) {
@@ -347,7 +358,7 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
     btRigidBody& body = *br.body;
     btVector3 lo, hi;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
-    Overlapping(lo, hi);
+    Overlapping(lo, hi, false);  // a body pairs with triggers only, and none is in the broadphase
     const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
     for (const btCollisionObject* o : candidates) {
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
@@ -366,8 +377,8 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
 
 // The things that hold still and may meet a sphere within lo..hi, gathered again when it
 // leaves the region they were gathered for or any of them changes.
-const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::NearThings(ColliderRecord& rec, const btVector3& lo,
-                                                                            const btVector3& hi) {
+const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(ColliderRecord& rec, const btVector3& lo,
+                                                                               const btVector3& hi) {
     ColliderRecord::Near& near = rec.near;
     const bool inside = near.still == stillChanges && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() &&
                         lo.z() >= near.lo.z() && hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
@@ -382,7 +393,10 @@ const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::NearThings(Coll
     for (const btCollisionObject* o : candidates) {
         if (o == rec.object.get()) continue;
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
-        if (!Moving(other) && Wanted(nullptr, &rec, other)) near.things.push_back(o);
+        if (Moving(other) || !Wanted(nullptr, &rec, other)) continue;
+        ColliderRecord::Near::Thing t{o, {}, {}, o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE};
+        PaddedBox(*o, t.lo, t.hi);
+        near.things.push_back(t);
     }
     return near.things;
 }
@@ -410,11 +424,14 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
             obj.getCollisionShape()->getAabb(pose, lo, hi);
         }
         if (self.kind == Solid::Kind::Sphere) {
-            for (const btCollisionObject* o : NearThings(rec, lo, hi)) {
-                const bool mesh = o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
-                const Verdict v = mesh ? NearMesh(rec.near, self, *o) : Between(self, *o);
-                if (Overlaps(v, obj, *o, false))
-                    kept.overlaps.push_back(static_cast<const ColliderRecord*>(o->getUserPointer())->collider);
+            for (const ColliderRecord::Near::Thing& t : NearThings(rec, lo, hi)) {
+                if (t.lo.x() > hi.x() || t.hi.x() < lo.x() || t.lo.y() > hi.y() || t.hi.y() < lo.y() || t.lo.z() > hi.z() ||
+                    t.hi.z() < lo.z())
+                    continue;
+                const btCollisionObject& o = *t.object;
+                const Verdict v = t.mesh ? NearMesh(rec.near, self, o) : Between(self, o);
+                if (Overlaps(v, obj, o, false))
+                    kept.overlaps.push_back(static_cast<const ColliderRecord*>(o.getUserPointer())->collider);
             }
             for (Collider* c : kept.overlaps) Add(overlaps, rec.collider, c);
             return;
@@ -440,6 +457,14 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
 // Whether two moving colliders overlap, tested with a as the one the sweep met first; the
 // last step's answer while neither has moved or been rebuilt since and they met the same way.
 bool PhysicsWorld::Impl::MovingOverlap(const ColliderRecord& a, const ColliderRecord& b) {
+    // Two spheres are told apart in closed form for less than looking up a kept answer; only
+    // a close call, which asks Bullet, is worth keeping.
+    const btCollisionShape* sa = a.object->getCollisionShape();
+    if (sa->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+        b.object->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const Verdict v = Between(SolidOf(sa, a.object->getWorldTransform()), *b.object);
+        if (v != Verdict::Unsure) return v == Verdict::Overlap;
+    }
     const bool aFirst = a.serial < b.serial;
     const ColliderRecord& first = aFirst ? a : b;
     const ColliderRecord& second = aFirst ? b : a;

@@ -26,7 +26,7 @@ bool GlBlobShadows::CastDown(const RenderList& list, GlMeshCache& cache, Vector3
     float best = reach;
     bool hit = false;
     for (const RenderList::Item& item : list.opaque) {
-        if (ignore && item.renderer->transform().IsChildOf(*ignore)) continue;
+        if (!item.renderer->receiveShadows || (ignore && item.renderer->transform().IsChildOf(*ignore))) continue;
         const GlMeshCache::Entry* e = cache.Get(item.renderer->mesh);
         if (!e) continue;
         Vector3 lo, hi;

@@ -277,7 +277,7 @@ void GlSceneRenderer::DrawAlone(const RenderList::Item& item, const GlMeshCache:
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(_u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform4f(_u.color, m.color.r, m.color.g, m.color.b, item.alpha);
     const Color em = m.GetColor(Material::EmissionColor);
     glUniform3f(_u.emission, em.r, em.g, em.b);
     glUniform1f(_u.unlit, m.unlit ? 1.0f : 0.0f);
@@ -413,7 +413,7 @@ void GlSceneRenderer::DrawBlended(const RenderList& list) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _mesh->Use();
     for (const RenderList::Item& item : list.blended) {
-        const float alpha = item.material->color.a;
+        const float alpha = item.alpha;
         if (alpha <= 0.004f) continue;  // faded out entirely
         if (alpha >= 0.999f) {
             // Marked see-through but solid for now: one pass, as if opaque.

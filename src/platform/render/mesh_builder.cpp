@@ -32,6 +32,16 @@ void MeshBuilder::AddVertex(Vector3 p, Vector3 n, Color c) {
     _colors.push_back(c);
 }
 
+template <typename Along>
+void MeshBuilder::RoundFrom(size_t first, Along along) {
+    if (!_round) return;
+    for (size_t i = first; i < _positions.size(); ++i) {
+        const Vector3 n = along(_positions[i]);
+        const float len = glm::length(n);
+        if (len > 1e-12f) _normals[i] = n / len;
+    }
+}
+
 void MeshBuilder::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
     const Vector3 n = FaceNormal(a, b, c);
     const auto base = static_cast<std::uint32_t>(_positions.size());
@@ -91,7 +101,9 @@ void MeshBuilder::AddCylinder(Vector3 center, float radius, float height, int se
         const Vector3 b0 = Ring(center, radius, -h, i, segments), b1 = Ring(center, radius, -h, i + 1, segments);
         const Vector3 t0 = b0 + Vector3(0, height, 0), t1 = b1 + Vector3(0, height, 0);
         const Vector3 mid = (b0 + b1) * 0.5f;
+        const size_t side = _positions.size();
         AddQuadFacing(b0, t0, t1, b1, Vector3(mid.x - center.x, 0, mid.z - center.z));
+        RoundFrom(side, [&](Vector3 p) { return Vector3(p.x - center.x, 0, p.z - center.z); });
         AddTriangleFacing(top, t0, t1, {0, 1, 0});
         AddTriangleFacing(bottom, b0, b1, {0, -1, 0});
     }
@@ -104,6 +116,7 @@ void MeshBuilder::AddSphere(Vector3 center, float radius, int segments, int ring
         const float polar = 3.14159265358979f * static_cast<float>(ring) / static_cast<float>(rings);
         return Ring(center, radius * std::sin(polar), radius * std::cos(polar), i, segments);
     };
+    const size_t first = _positions.size();
     for (int r = 0; r < rings; ++r)
         for (int i = 0; i < segments; ++i) {
             const Vector3 a = point(r, i), b = point(r, i + 1), c = point(r + 1, i + 1), d = point(r + 1, i);
@@ -115,6 +128,7 @@ void MeshBuilder::AddSphere(Vector3 center, float radius, int segments, int ring
             else
                 AddQuadFacing(a, b, c, d, out);
         }
+    RoundFrom(first, [&](Vector3 p) { return p - center; });
 }
 
 void MeshBuilder::AddCone(Vector3 baseCenter, float radius, float height, int segments) {
@@ -123,7 +137,15 @@ void MeshBuilder::AddCone(Vector3 baseCenter, float radius, float height, int se
     for (int i = 0; i < segments; ++i) {
         const Vector3 b0 = Ring(baseCenter, radius, 0, i, segments), b1 = Ring(baseCenter, radius, 0, i + 1, segments);
         const Vector3 mid = (b0 + b1) * 0.5f - baseCenter;
+        const size_t side = _positions.size();
         AddTriangleFacing(b0, apex, b1, mid + Vector3(0, radius * radius / std::max(height, 1e-6f), 0));
+        // Across the slope, tilted up as steeply as the side leans; the apex takes its face's middle.
+        RoundFrom(side, [&](Vector3 p) {
+            Vector3 out(p.x - baseCenter.x, 0, p.z - baseCenter.z);
+            if (glm::length(out) < 1e-6f * std::max(radius, 1e-6f)) out = Vector3(mid.x, 0, mid.z);
+            const float len = glm::length(out);
+            return len > 1e-12f ? out / len * height + Vector3(0, radius, 0) : Vector3(0, 1, 0);
+        });
         AddTriangleFacing(baseCenter, b0, b1, {0, -1, 0});
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Builds flat-shaded low-poly meshes: every face gets its own vertices and its face normal.
-// Shapes are added at a centre in mesh space; closed shapes face outwards.
+// Builds flat-shaded low-poly meshes: every face gets its own vertices and its face normal,
+// unless round shading is on. Shapes are added at a centre in mesh space; closed shapes face
+// outwards.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ class MeshBuilder {
 public:
     // Colour of the vertices added from now on. A mesh built without any has no vertex colours.
     void SetColor(Color c);
+    // Round shading for the shapes added from now on: the curved surfaces of spheres, cylinders
+    // and cones take normals that follow the surface, so they shade smoothly round; their flat
+    // caps, and every other shape, keep hard edges. The vertices stay the same.
+    void SetRound(bool round) { _round = round; }
 
     // Corners clockwise seen from the front.
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c);
@@ -42,10 +47,14 @@ public:
 
 private:
     void AddVertex(Vector3 p, Vector3 n, Color c);
+    // Gives the vertices from `first` on, when round shading is on, the normal `along` says.
+    template <typename Along>
+    void RoundFrom(size_t first, Along along);
 
     std::vector<Vector3> _positions, _normals;
     std::vector<Color> _colors;
     std::vector<std::uint32_t> _indices;
     Color _color{1, 1, 1, 1};
     bool _anyColor = false;
+    bool _round = false;
 };

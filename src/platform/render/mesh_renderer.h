@@ -13,6 +13,9 @@ public:
     MaterialPtr sharedMaterial;  // may be shared by many renderers
     bool castShadows = true;
     bool receiveShadows = true;
+    // For drawing only: multiplies the alpha drawn, never the material's. Below 1 the mesh is
+    // drawn blended; at 0 it is not drawn at all.
+    float fade = 1;
 
     MeshRenderer();
     ~MeshRenderer() override;

@@ -1,5 +1,7 @@
 #include "platform/render/render_list.h"
 
+#include <algorithm>
+
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -24,10 +26,12 @@ void RenderList::Refill(const Camera* camera) {
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsActiveAndEnabled() || !r->mesh || !seen(*r)) continue;
         const Material* m = r->DrawnMaterial();
-        if (!m) continue;
+        if (!m || !(r->fade > 0)) continue;
         const Matrix4 model = r->transform().LocalToWorld();
         const float depth = (view * model[3]).z;
-        (m->IsBlended() ? blended : opaque).push_back(Item{r, r->mesh.get(), m, model, depth});
+        const float fade = std::min(r->fade, 1.0f);
+        (m->IsBlended() || fade < 1 ? blended : opaque)
+            .push_back(Item{r, r->mesh.get(), m, model, depth, m->color.a * fade});
     }
     // Far to near, stable; an insertion sort, since stable_sort takes a buffer every frame and
     // the blended list is short.

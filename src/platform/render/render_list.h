@@ -19,6 +19,7 @@ public:
         const Material* material;
         Matrix4 model;
         float depth;  // of the object's origin ahead of the camera
+        float alpha;  // the material's, times the renderer's fade
     };
 
     std::vector<Item> opaque;

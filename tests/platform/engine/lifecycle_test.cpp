@@ -1,5 +1,6 @@
 // The orders the game relies on: hooks within a scene load, deferred scene replacement,
 // references to destroyed objects, routines in game time, lookups of switched-off objects.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -419,4 +420,43 @@ TEST_F(EngineTest, APausedFrameKeepsTheClockStepsAndRoutinesStill) {
     EXPECT_TRUE(resumed);
     EXPECT_GT(game.steps, steps);
     e.draw = nullptr;
+}
+
+// A component that could not start (its object switched off, itself disabled, or under a
+// switched-off parent) starts on the first frame after that changes, however many frames
+// went by without a start in between.
+TEST_F(LifecycleTest, WaitingComponentStartsOnTheFrameAfterItCanWhateverFreedIt) {
+    struct Case {
+        const char* name;
+        void (*hold)(GameObject& obj, Recorder& rec, GameObject& off);
+        void (*free)(GameObject& obj, Recorder& rec, GameObject& off);
+    };
+    const Case cases[] = {
+        {"object switched on", [](GameObject& o, Recorder&, GameObject&) { o.SetActive(false); },
+         [](GameObject& o, Recorder&, GameObject&) { o.SetActive(true); }},
+        {"component enabled", [](GameObject&, Recorder& r, GameObject&) { r.SetEnabled(false); },
+         [](GameObject&, Recorder& r, GameObject&) { r.SetEnabled(true); }},
+        {"moved out from under a switched-off parent",
+         [](GameObject& o, Recorder&, GameObject& off) { o.transform().SetParent(&off.transform()); },
+         [](GameObject& o, Recorder&, GameObject&) { o.transform().SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        auto& off = GameObject::Create("Off");
+        off.SetActive(false);
+        auto& obj = GameObject::Create("Waiting");
+        auto& rec = obj.AddComponent<Recorder>("w");
+        c.hold(obj, rec, off);
+        Frames(3);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "start w"), 0);
+        c.free(obj, rec, off);
+        Frames(1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "start w"), 1);
+        Frames(2);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "start w"), 1) << "started once only";
+        Destroy(obj);
+        Destroy(off);
+        Frames(1);
+    }
 }

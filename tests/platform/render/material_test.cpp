@@ -109,3 +109,47 @@ TEST_F(MaterialTest, RenderListSkipsHiddenRenderersAndDrawsBlendedFarToNear) {
     EXPECT_EQ(null.FramesDrawn(), 1);
     RenderBackend::Install(nullptr);
 }
+
+TEST_F(MaterialTest, ARenderersFadeBlendsItAtTheFadedAlphaAndLeavesTheMaterialAlone) {
+    auto& camObj = GameObject::Create("Cam");
+    camObj.tag = "MainCamera";
+    camObj.AddComponent<Camera>();
+    auto mesh = std::make_shared<Mesh>();
+    auto glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.5f));
+    struct Case {
+        const char* name;
+        MaterialPtr material;
+        float fade;
+        bool blended;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"Whole", red, 1, false, 1}, {"Half", red, 0.5f, true, 0.5f}, {"HalfGlass", glass, 0.5f, true, 0.25f},
+        {"Gone", red, 0, false, 0},  {"Below", red, -1, false, 0},    {"Above", red, 3, false, 1}};
+    float z = 1;
+    for (const Case& c : cases) {
+        auto& r = Renderer(c.name, c.material);
+        r.mesh = mesh;
+        r.fade = c.fade;
+        r.transform().SetPosition({0, 0, z++});
+    }
+    const RenderList list = RenderList::Collect(Camera::main());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenderList::Item* found = nullptr;
+        bool blended = false;
+        for (const auto* part : {&list.opaque, &list.blended})
+            for (const RenderList::Item& item : *part)
+                if (item.renderer->gameObject().name == c.name) found = &item, blended = part == &list.blended;
+        if (c.alpha == 0) {
+            EXPECT_EQ(found, nullptr) << "a renderer faded out is not drawn";
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(blended, c.blended);
+        EXPECT_FLOAT_EQ(found->alpha, c.alpha);
+    }
+    EXPECT_EQ(red->color.a, 1);
+    EXPECT_EQ(glass->color.a, 0.5f);
+    for (const Case& c : cases) EXPECT_FALSE(GameObject::Find(c.name)->GetComponent<MeshRenderer>()->HasOwnMaterial());
+}

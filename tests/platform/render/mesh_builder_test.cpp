@@ -61,6 +61,71 @@ TEST(MeshBuilderTest, ClosedShapesFaceOutwardsWithTheRightVolume) {
     EXPECT_GT(sphere, 0.8f * 4.0f / 3.0f * Pi);
 }
 
+TEST(MeshBuilderTest, RoundShadingFollowsCurvedSurfacesAndKeepsFlatFacesHard) {
+    struct RoundCase {
+        const char* name;
+        void (*add)(MeshBuilder&);
+        // The normal a round vertex should have at point p.
+        Vector3 (*round)(Vector3 p);
+    };
+    const RoundCase cases[] = {
+        {"sphere",
+         [](MeshBuilder& b) {
+             b.AddSphere({0, 0, 0}, 1, 8, 4);
+         },
+         [](Vector3 p) { return p; }},
+        {"cylinder",
+         [](MeshBuilder& b) {
+             b.AddCylinder({0, 0, 0}, 0.5f, 2, 8);
+         },
+         [](Vector3 p) { return Vector3(p.x, 0, p.z); }},
+        // Height 2 over radius 1: the side leans at a slope of one in two.
+        {"cone",
+         [](MeshBuilder& b) {
+             b.AddCone({0, 0, 0}, 1, 2, 6);
+         },
+         [](Vector3 p) {
+             return glm::length(Vector3(p.x, 0, p.z)) > 1e-4f
+                        ? glm::normalize(Vector3(p.x, 0, p.z)) * 2.0f + Vector3(0, 1, 0)
+                        : Vector3(0);
+         }},
+    };
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshBuilder b;
+        b.SetRound(true);
+        c.add(b);
+        const int roundEnd = b.VertexCount();
+        b.SetRound(false);
+        b.AddBox({0, 5, 0}, {1, 1, 1});
+        const MeshPtr m = b.Build(c.name);
+        ASSERT_NO_THROW(m->Validate());
+        EXPECT_GT(SignedVolume(*m), 0) << "the same faces, still facing out";
+        int round = 0;
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            const Vector3 a = m->positions[m->indices[i]], bb = m->positions[m->indices[i + 1]],
+                          cc = m->positions[m->indices[i + 2]];
+            const Vector3 face = glm::normalize(glm::cross(bb - a, cc - a));
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t v = m->indices[i + k];
+                const Vector3 n = m->normals[v];
+                EXPECT_NEAR(glm::length(n), 1, 1e-4f);
+                EXPECT_GT(glm::dot(n, face), 0.2f) << "a normal never turns against its face, tri " << i / 3;
+                const bool cap = std::abs(face.y) > 0.999f;  // a cylinder's or a cone's flat end
+                if (static_cast<int>(v) >= roundEnd || cap) {
+                    EXPECT_GT(glm::dot(n, face), 0.999f) << "flat faces keep their hard edges, tri " << i / 3;
+                    continue;
+                }
+                const Vector3 want = c.round(m->positions[v]);
+                if (glm::length(want) < 1e-4f) continue;  // the cone's apex: its face's own middle
+                EXPECT_GT(glm::dot(n, glm::normalize(want)), 0.9999f) << "tri " << i / 3;
+                ++round;
+            }
+        }
+        EXPECT_GT(round, 0);
+    }
+}
+
 TEST(MeshBuilderTest, AppendTransformsAndKeepsFrontsUnderMirroring) {
     MeshBuilder b;
     b.SetColor(Color(1, 0, 0, 1));
