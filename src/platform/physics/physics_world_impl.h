@@ -261,8 +261,9 @@ struct PhysicsWorld::Impl {
     std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
     unsigned sensorsSorted = ~0u;
-    std::vector<Pair> pairs;  // current trigger overlaps, by key
-    bool structureDirty = false;
+    std::vector<Pair> pairs;         // current trigger overlaps, by key
+    bool structureDirty = false;     // a collider or body joined or left since the last sync
+    bool bodiesChanged = false;      // a body did
     int sending = 0;                 // callbacks under way
     std::vector<Pair> pendingExits;  // of colliders that left while callbacks were under way
     Vector3 gravity{0, 0, 0};

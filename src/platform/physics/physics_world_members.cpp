@@ -98,7 +98,7 @@ void PhysicsWorld::Impl::Join(Rigidbody& rb) {
     rec->writtenVersion = rb.transform().Version();
     rb._record = rec.get();
     InsertBySerial(bodies, std::move(rec));
-    structureDirty = true;
+    structureDirty = bodiesChanged = true;
 }
 
 void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
@@ -118,7 +118,7 @@ void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
         }
     rb._record = nullptr;
     EraseRecord(bodies, rec);
-    structureDirty = true;
+    structureDirty = bodiesChanged = true;
 }
 
 // ------------------------------------------------------------ colliders
@@ -377,8 +377,10 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& br) {
 }
 
 void PhysicsWorld::Impl::Sync() {
-    const bool structure = structureDirty;
-    structureDirty = false;
+    // Which body a collider belongs to changes only when a body joins or leaves (or the
+    // hierarchy above the collider changes, which moves it): only then do all look again.
+    const bool structure = bodiesChanged;
+    structureDirty = bodiesChanged = false;
     for (auto& rec : colliders) SyncCollider(*rec, structure);
     for (auto& br : bodies) SyncBody(*br);
 }
