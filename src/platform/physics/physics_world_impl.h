@@ -196,6 +196,16 @@ btTransform ColliderPose(const Collider& c, const Collider::Geometry& g);
 // The collider of a body that a compound child index names (its first one for a single shape).
 Collider* PartAt(const BodyRecord& br, int index);
 
+// Bullet's pools hold 4096 contact manifolds and 4096 pair algorithms by default, about
+// 4.4 MB touched at start-up. Triggers stay out of Bullet, so a whole campaign never has more
+// than about sixteen pairs at once; past the pools Bullet takes more from the heap.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 class Dispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -246,7 +256,7 @@ struct PhysicsWorld::Impl {
     using Extent = physics_detail::Extent;
     using Verdict = ShapeOverlap::Verdict;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_detail::CollisionPools()};
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
