@@ -27,41 +27,6 @@ Exact ExactKind(const Collider& c) {
     return Exact::Other;
 }
 
-// Whether the collider still describes the geometry it was built from, as Describe() would
-// say, for the kinds it knows read straight from the fields they describe themselves by:
-// every other field of both descriptions holds its default.
-bool Describes(const ColliderRecord& rec) {
-    const Collider::Geometry& g = rec.geometry;
-    const Collider& c = *rec.collider;
-    switch (rec.exact) {
-        case Exact::Box: {
-            const auto& b = static_cast<const BoxCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Box && b.center == g.center && b.size == g.size;
-        }
-        case Exact::Sphere: {
-            const auto& b = static_cast<const SphereCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Sphere && b.center == g.center && b.radius == g.radius;
-        }
-        case Exact::Capsule: {
-            const auto& b = static_cast<const CapsuleCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Capsule && b.center == g.center && b.radius == g.radius &&
-                   b.height == g.height && b.direction == g.direction;
-        }
-        case Exact::Cylinder: {
-            const auto& b = static_cast<const CylinderCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Cylinder && b.center == g.center && b.radius == g.radius &&
-                   b.height == g.height;
-        }
-        case Exact::Mesh: {
-            const auto& m = static_cast<const MeshCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Mesh && g.vertices == &m.Vertices() && g.indices == &m.Indices() &&
-                   g.revision == m.Revision();
-        }
-        case Exact::Other: break;
-    }
-    return c.Describe() == g;
-}
-
 template <class R>
 void InsertBySerial(std::vector<std::unique_ptr<R>>& v, std::unique_ptr<R> r) {
     auto at = std::lower_bound(v.begin(), v.end(), r->serial,
@@ -133,7 +98,7 @@ void PhysicsWorld::Impl::Join(Rigidbody& rb) {
     rec->writtenVersion = rb.transform().Version();
     rb._record = rec.get();
     InsertBySerial(bodies, std::move(rec));
-    structureDirty = true;
+    structureDirty = bodiesChanged = true;
 }
 
 void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
@@ -153,7 +118,7 @@ void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
         }
     rb._record = nullptr;
     EraseRecord(bodies, rec);
-    structureDirty = true;
+    structureDirty = bodiesChanged = true;
 }
 
 // ------------------------------------------------------------ colliders
@@ -237,13 +202,8 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
     if (rec.body && !rec.body->parts.empty() && rec.body->parts.front() == &rec) SetSurface(*rec.body->body, rec.material);
 }
 
-void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
+void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
     Collider& c = *rec.collider;
-    // Most of them, most of the time: it held still, and nothing it was built from changed.
-    // (Taking another parent moves a transform, so one that held still kept its ancestors.)
-    if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
-        rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && Describes(rec))
-        return;
     const Collider::Geometry g = c.Describe();
     const Transform& t = *rec.pose;
     const unsigned v = t.Version();
@@ -417,8 +377,10 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& br) {
 }
 
 void PhysicsWorld::Impl::Sync() {
-    const bool structure = structureDirty;
-    structureDirty = false;
+    // Which body a collider belongs to changes only when a body joins or leaves (or the
+    // hierarchy above the collider changes, which moves it): only then do all look again.
+    const bool structure = bodiesChanged;
+    structureDirty = bodiesChanged = false;
     for (auto& rec : colliders) SyncCollider(*rec, structure);
     for (auto& br : bodies) SyncBody(*br);
 }
