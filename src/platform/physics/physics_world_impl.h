@@ -74,6 +74,16 @@ struct MeshStore {
     std::unique_ptr<btTriangleInfoMap> edges;
 };
 
+namespace physics_detail {
+// A shape as the closed-form tests take it.
+struct Solid {
+    enum class Kind { Sphere, Box, Mesh, Other };
+    Kind kind = Kind::Other;
+    ShapeOverlap::Sphere sphere;
+    ShapeOverlap::Box box;
+};
+}  // namespace physics_detail
+
 struct ColliderRecord {
     Collider* collider = nullptr;
     const GameObject* owner = nullptr;  // the collider's object and transform, asked for often
@@ -124,6 +134,7 @@ struct ColliderRecord {
             const btCollisionObject* object;
             btVector3 lo, hi;
             bool mesh;
+            physics_detail::Solid solid;  // it holds still while kept
         };
         unsigned still = ~0u;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};

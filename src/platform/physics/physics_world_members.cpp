@@ -204,7 +204,6 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
 
 void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
     Collider& c = *rec.collider;
-    const Collider::Geometry g = c.Describe();
     const Transform& t = *rec.pose;
     const unsigned v = t.Version();
     const bool poseChanged = v != rec.version;
@@ -212,7 +211,8 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
         rec.moved = true;  // from now on it is one of the moving ones
         ++stillChanges;
     }
-    bool rebuild = !rec.built || !(g == rec.geometry) || c.isTrigger != rec.trigger;
+    // Most that get here only moved: their description is read afresh only when it changed.
+    bool rebuild = !rec.built || !Describes(rec) || c.isTrigger != rec.trigger;
     Vector3 scale = rec.scale;
     if (poseChanged || !rec.built) {
         scale = t.LossyScale();
@@ -222,14 +222,13 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
     const bool replace = structure || rebuild || (poseChanged && rec.placedHierarchy != Transform::HierarchyVersion()) ||
                          rec.placedGeneration != Rigidbody::_generation;
     if (replace) {
-        if (rebuild) rec.geometry = g;
+        if (rebuild) rec.geometry = c.Describe();
         const Placement at = Place(rec);
         if (at.attached != rec.attached) ++stillChanges;
         rec.attached = at.attached;
         if (at.role != rec.role || (at.role == Role::Part && at.own != rec.body)) rebuild = true;
         if (rebuild) {
             Teardown(rec);
-            rec.geometry = g;
             Build(rec, at, scale);
         }
     }
