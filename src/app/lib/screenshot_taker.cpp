@@ -30,7 +30,7 @@ ScreenshotTaker::ScreenshotTaker(const Options& o) : _path(o.screenshot), _atFra
         // Frames after the one asked for are of no use to anybody (scripts may ask at any frame).
         if (_atFrame < 0 || (!_written && !_failed)) {
             RenderBackend::Get().Draw();
-            RenderBackend::Get().Finish();
+            RenderBackend::Get().Pace();
             StartupProbe::AfterDraw();
         }
     };

@@ -23,7 +23,8 @@ struct State {
     double fpsAfter = -1;  // game seconds
     int timedFrames = 0;
     Clock::time_point timingFrom;
-    long rssAnonKb = -1;  // the most private memory seen while frames were timed
+    double cpuFromMs = 0;  // the process's CPU time, every thread, when timing began
+    long rssAnonKb = -1;   // the most private memory seen while frames were timed
 };
 State& S() {
     static State s;
@@ -44,6 +45,15 @@ long RssAnonKb() {
     return kb;
 }
 
+// User and system time of every thread so far: a frame's cost that waiting on a busy machine
+// does not inflate the way it does the wall clock.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Elapsed() { return std::chrono::duration<double, std::milli>(Clock::now() - S().start).count(); }
 
 void Write(long maxRssKb) {
@@ -52,6 +62,7 @@ void Write(long maxRssKb) {
         const double seconds = std::chrono::duration<double>(Clock::now() - S().timingFrom).count();
         j["frames_timed"] = S().timedFrames;
         j["draw_fps"] = (S().timedFrames - 1) / seconds;
+        j["cpu_ms_per_frame"] = (CpuMs() - S().cpuFromMs) / (S().timedFrames - 1);
     }
     if (maxRssKb > 0) j["peak_rss_mb"] = static_cast<double>(maxRssKb) / 1024.0;
     if (S().rssAnonKb > 0) j["rss_anon_mb"] = static_cast<double>(S().rssAnonKb) / 1024.0;
@@ -71,7 +82,10 @@ void StartupProbe::AfterDraw() {
     State& s = S();
     if (!s.path) return;
     if (s.fpsAfter >= 0 && Time::time() >= s.fpsAfter) {
-        if (s.timedFrames++ == 0) s.timingFrom = Clock::now();
+        if (s.timedFrames++ == 0) {
+            s.timingFrom = Clock::now();
+            s.cpuFromMs = CpuMs();
+        }
         // Once a second or so: reading it costs far less than a frame, but not nothing.
         if (s.timedFrames % 64 == 1) s.rssAnonKb = std::max(s.rssAnonKb, RssAnonKb());
     }

@@ -1,5 +1,7 @@
 #include "platform/physics/collider.h"
 
+#include <typeinfo>
+
 #include "platform/engine/game_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -15,13 +17,16 @@ Collider::~Collider() {
     if (auto world = std::move(_world)) world->Leave(*this, false);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const {
-    // Every event and ray asks, and the walk up costs a type test per component.
-    if (_bodyHierarchy == Transform::HierarchyVersion() && _bodyGeneration == Rigidbody::_generation &&
-        (!_body || _body->IsAlive()))
-        return _body;
+// The walk up costs a type test per component: kept until the tree or the bodies change.
+// Rigidbody is final, so the exact type says it (far cheaper than a cast that searches).
+Rigidbody* Collider::FindBody() const {
     _body = nullptr;
-    for (const Transform* t = &transform(); t && !_body; t = t->Parent()) _body = t->gameObject().GetComponent<Rigidbody>();
+    for (const Transform* t = &transform(); t && !_body; t = t->Parent())
+        for (const auto& c : t->gameObject().Components())
+            if (typeid(*c) == typeid(Rigidbody) && c->IsAlive()) {
+                _body = static_cast<Rigidbody*>(c.get());
+                break;
+            }
     _bodyHierarchy = Transform::HierarchyVersion();
     _bodyGeneration = Rigidbody::_generation;
     return _body;

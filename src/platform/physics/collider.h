@@ -19,6 +19,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/physics/physic_material.h"
+#include "platform/physics/rigid_body.h"
 
 class PhysicsWorld;
 class Rigidbody;
@@ -35,7 +36,7 @@ public:
     ~Collider() override;
 
     // The body this collider moves with: the Rigidbody on its object or the nearest ancestor.
-    Rigidbody* AttachedRigidbody() const;
+    Rigidbody* AttachedRigidbody() const;  // inline below: every event and ray asks
 
     // The shape as the world builds it, in the collider's local frame before scaling.
     struct Geometry {
@@ -67,4 +68,12 @@ private:
     // The body last found, kept while no transform took another parent and no body came or went.
     mutable Rigidbody* _body = nullptr;
     mutable unsigned _bodyHierarchy = ~0u, _bodyGeneration = ~0u;
+    Rigidbody* FindBody() const;
 };
+
+inline Rigidbody* Collider::AttachedRigidbody() const {
+    if (_bodyHierarchy == Transform::HierarchyVersion() && _bodyGeneration == Rigidbody::_generation &&
+        (!_body || _body->IsAlive()))
+        return _body;
+    return FindBody();
+}

@@ -15,6 +15,7 @@ public:
     void SetMesh(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices);
     const std::vector<Vector3>& Vertices() const { return _vertices; }
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    unsigned Revision() const { return _revision; }  // bumped by every SetMesh
 
     Geometry Describe() const override;
 

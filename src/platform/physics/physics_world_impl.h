@@ -16,10 +16,15 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/cylinder_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_overlap.h"
+#include "platform/physics/sphere_collider.h"
 
 // Collision filter groups. Triggers stay out of Bullet's broadphase altogether: their
 // overlaps come from our own queries after each step, which are exact per step (Bullet's
@@ -51,6 +56,8 @@ void InstallContactCallbacks();
 // ---------------------------------------------------------------- records
 
 enum class Role { None, Static, Sensor, Part };
+// A collider of exactly one of our own kinds, whose fields the sync may read for itself.
+enum class Exact : unsigned char { Other, Box, Sphere, Capsule, Cylinder, Mesh };
 
 // A collider's box padded as the broadphase pads its own, so that every close call still
 // reaches the exact tests.
@@ -67,12 +74,23 @@ struct MeshStore {
     std::unique_ptr<btTriangleInfoMap> edges;
 };
 
+namespace physics_detail {
+// A shape as the closed-form tests take it.
+struct Solid {
+    enum class Kind { Sphere, Box, Mesh, Other };
+    Kind kind = Kind::Other;
+    ShapeOverlap::Sphere sphere;
+    ShapeOverlap::Box box;
+};
+}  // namespace physics_detail
+
 struct ColliderRecord {
     Collider* collider = nullptr;
     const GameObject* owner = nullptr;  // the collider's object and transform, asked for often
     const Transform* pose = nullptr;
     std::uint32_t serial = 0;
     Role role = Role::None;
+    Exact exact = Exact::Other;
     bool built = false;
     // As built:
     Collider::Geometry geometry;
@@ -116,6 +134,7 @@ struct ColliderRecord {
             const btCollisionObject* object;
             btVector3 lo, hi;
             bool mesh;
+            physics_detail::Solid solid;  // it holds still while kept
         };
         unsigned still = ~0u;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
@@ -146,12 +165,57 @@ struct BodyRecord {
 };
 
 namespace physics_detail {
+// Whether the collider still describes the geometry it was built from, as Describe() would
+// say, for the kinds it knows read straight from the fields they describe themselves by:
+// every other field of both descriptions holds its default.
+inline bool Describes(const ColliderRecord& rec) {
+    const Collider::Geometry& g = rec.geometry;
+    const Collider& c = *rec.collider;
+    switch (rec.exact) {
+        case Exact::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Box && b.center == g.center && b.size == g.size;
+        }
+        case Exact::Sphere: {
+            const auto& b = static_cast<const SphereCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Sphere && b.center == g.center && b.radius == g.radius;
+        }
+        case Exact::Capsule: {
+            const auto& b = static_cast<const CapsuleCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Capsule && b.center == g.center && b.radius == g.radius &&
+                   b.height == g.height && b.direction == g.direction;
+        }
+        case Exact::Cylinder: {
+            const auto& b = static_cast<const CylinderCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Cylinder && b.center == g.center && b.radius == g.radius &&
+                   b.height == g.height;
+        }
+        case Exact::Mesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            return g.kind == Collider::Geometry::Kind::Mesh && g.vertices == &m.Vertices() && g.indices == &m.Indices() &&
+                   g.revision == m.Revision();
+        }
+        case Exact::Other: break;
+    }
+    return c.Describe() == g;
+}
+
 // The Bullet shape for a collider's geometry at a scale; a mesh keeps its data in `mesh`.
 std::unique_ptr<btCollisionShape> BuildShape(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh);
 // Where a collider sits in the world, as Bullet takes it.
 btTransform ColliderPose(const Collider& c, const Collider::Geometry& g);
 // The collider of a body that a compound child index names (its first one for a single shape).
 Collider* PartAt(const BodyRecord& br, int index);
+
+// Bullet's pools hold 4096 contact manifolds and 4096 pair algorithms by default, about
+// 4.4 MB touched at start-up. Triggers stay out of Bullet, so a whole campaign never has more
+// than about sixteen pairs at once; past the pools Bullet takes more from the heap.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
 
 class Dispatcher : public btCollisionDispatcher {
 public:
@@ -203,7 +267,7 @@ struct PhysicsWorld::Impl {
     using Extent = physics_detail::Extent;
     using Verdict = ShapeOverlap::Verdict;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_detail::CollisionPools()};
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -213,13 +277,14 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
     std::vector<ColliderRecord*> sensors;                    // triggers with an object, by serial
     // The triggers again, for the overlap queries: those that hold still by the left edge of
-    // their box (and the widest box among them), the moving ones apart. Sorted again when
-    // anything that holds still changes.
-    std::vector<const ColliderRecord*> stillSensors, movingSensors;
+    // their box (and the widest box among them), the few much wider ones and the moving ones
+    // apart. Sorted again when anything that holds still changes.
+    std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
     unsigned sensorsSorted = ~0u;
-    std::vector<Pair> pairs;  // current trigger overlaps, by key
-    bool structureDirty = false;
+    std::vector<Pair> pairs;         // current trigger overlaps, by key
+    bool structureDirty = false;     // a collider or body joined or left since the last sync
+    bool bodiesChanged = false;      // a body did
     int sending = 0;                 // callbacks under way
     std::vector<Pair> pendingExits;  // of colliders that left while callbacks were under way
     Vector3 gravity{0, 0, 0};
@@ -261,7 +326,17 @@ struct PhysicsWorld::Impl {
     static Placement Place(ColliderRecord& rec);
     void Build(ColliderRecord& rec, const Placement& at, Vector3 scale);
     void ApplySurface(ColliderRecord& rec);
-    void SyncCollider(ColliderRecord& rec, bool structure);
+    // Brings a collider up to date with its settings and its transform: at once when, as
+    // for most of them most of the time, it held still and nothing it was built from changed
+    // (taking another parent moves a transform, so one that held still kept its ancestors).
+    void SyncCollider(ColliderRecord& rec, bool structure) {
+        const Collider& c = *rec.collider;
+        if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
+            rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && physics_detail::Describes(rec))
+            return;
+        Resync(rec, structure);
+    }
+    void Resync(ColliderRecord& rec, bool structure);
     void TakeOut(BodyRecord& br);
     btVector3 Inertia(const BodyRecord& br, float m) const;
     void ApplyMass(BodyRecord& br);

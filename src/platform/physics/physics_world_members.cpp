@@ -1,14 +1,30 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/engine/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cylinder_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/sphere_collider.h"
 
 using namespace physics_detail;
 
 namespace {
 btVector3 Factors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
     return {HasConstraint(c, x) ? 0.0f : 1.0f, HasConstraint(c, y) ? 0.0f : 1.0f, HasConstraint(c, z) ? 0.0f : 1.0f};
+}
+
+Exact ExactKind(const Collider& c) {
+    const std::type_info& t = typeid(c);
+    if (t == typeid(BoxCollider)) return Exact::Box;
+    if (t == typeid(SphereCollider)) return Exact::Sphere;
+    if (t == typeid(CapsuleCollider)) return Exact::Capsule;
+    if (t == typeid(CylinderCollider)) return Exact::Cylinder;
+    if (t == typeid(MeshCollider)) return Exact::Mesh;
+    return Exact::Other;
 }
 
 template <class R>
@@ -32,6 +48,7 @@ void PhysicsWorld::Impl::Join(Collider& c) {
     rec->owner = &c.gameObject();
     rec->pose = &c.transform();
     rec->version = rec->pose->Version();
+    rec->exact = ExactKind(c);
     c._record = rec.get();
     InsertBySerial(colliders, std::move(rec));
     structureDirty = true;
@@ -81,7 +98,7 @@ void PhysicsWorld::Impl::Join(Rigidbody& rb) {
     rec->writtenVersion = rb.transform().Version();
     rb._record = rec.get();
     InsertBySerial(bodies, std::move(rec));
-    structureDirty = true;
+    structureDirty = bodiesChanged = true;
 }
 
 void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
@@ -101,7 +118,7 @@ void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
         }
     rb._record = nullptr;
     EraseRecord(bodies, rec);
-    structureDirty = true;
+    structureDirty = bodiesChanged = true;
 }
 
 // ------------------------------------------------------------ colliders
@@ -185,14 +202,8 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
     if (rec.body && !rec.body->parts.empty() && rec.body->parts.front() == &rec) SetSurface(*rec.body->body, rec.material);
 }
 
-void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
+void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
     Collider& c = *rec.collider;
-    // Most of them, most of the time: it held still, and nothing it was built from changed.
-    if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
-        rec.placedHierarchy == Transform::HierarchyVersion() && rec.placedGeneration == Rigidbody::_generation &&
-        c.material == rec.material && c.Describe() == rec.geometry)
-        return;
-    const Collider::Geometry g = c.Describe();
     const Transform& t = *rec.pose;
     const unsigned v = t.Version();
     const bool poseChanged = v != rec.version;
@@ -200,24 +211,24 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& rec, bool structure) {
         rec.moved = true;  // from now on it is one of the moving ones
         ++stillChanges;
     }
-    bool rebuild = !rec.built || !(g == rec.geometry) || c.isTrigger != rec.trigger;
+    // Most that get here only moved: their description is read afresh only when it changed.
+    bool rebuild = !rec.built || !Describes(rec) || c.isTrigger != rec.trigger;
     Vector3 scale = rec.scale;
     if (poseChanged || !rec.built) {
         scale = t.LossyScale();
         if (scale != rec.scale) rebuild = true;
     }
-    // Its body changes only with the hierarchy or the bodies around it.
-    const bool replace = structure || rebuild || rec.placedHierarchy != Transform::HierarchyVersion() ||
+    // Its body changes only with the hierarchy above it (which moves it) or the bodies around it.
+    const bool replace = structure || rebuild || (poseChanged && rec.placedHierarchy != Transform::HierarchyVersion()) ||
                          rec.placedGeneration != Rigidbody::_generation;
     if (replace) {
-        if (rebuild) rec.geometry = g;
+        if (rebuild) rec.geometry = c.Describe();
         const Placement at = Place(rec);
         if (at.attached != rec.attached) ++stillChanges;
         rec.attached = at.attached;
         if (at.role != rec.role || (at.role == Role::Part && at.own != rec.body)) rebuild = true;
         if (rebuild) {
             Teardown(rec);
-            rec.geometry = g;
             Build(rec, at, scale);
         }
     }
@@ -365,8 +376,10 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& br) {
 }
 
 void PhysicsWorld::Impl::Sync() {
-    const bool structure = structureDirty;
-    structureDirty = false;
+    // Which body a collider belongs to changes only when a body joins or leaves (or the
+    // hierarchy above the collider changes, which moves it): only then do all look again.
+    const bool structure = bodiesChanged;
+    structureDirty = bodiesChanged = false;
     for (auto& rec : colliders) SyncCollider(*rec, structure);
     for (auto& br : bodies) SyncBody(*br);
 }

@@ -61,14 +61,6 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// A shape as the closed-form tests take it.
-struct Solid {
-    enum class Kind { Sphere, Box, Mesh, Other };
-    Kind kind = Kind::Other;
-    ShapeOverlap::Sphere sphere;
-    ShapeOverlap::Box box;
-};
-
 Solid SolidOf(const btCollisionShape* shape, const btTransform& pose) {
     Solid s;
     switch (shape->getShapeType()) {
@@ -133,16 +125,21 @@ Verdict AgainstMesh(const Solid& convex, const btCollisionObject& meshObject) {
     return scan.verdict;
 }
 
-Verdict Between(const Solid& self, const btCollisionObject& other) {
+// With the other's solid as it is now, when it is known.
+Verdict Between(const Solid& self, const Solid& them, const btCollisionObject& other) {
     using K = Solid::Kind;
     if (self.kind == K::Other) return Verdict::Unsure;
-    const Solid them = SolidOf(other.getCollisionShape(), other.getWorldTransform());
     if (them.kind == K::Mesh) return self.kind == K::Mesh ? Verdict::Unsure : AgainstMesh(self, other);
     if (them.kind == K::Other || self.kind == K::Mesh) return Verdict::Unsure;  // a moving mesh is rare
     if (self.kind == K::Sphere)
         return them.kind == K::Sphere ? ShapeOverlap::Test(self.sphere, them.sphere)
                                       : ShapeOverlap::Test(self.sphere, them.box);
     return them.kind == K::Sphere ? ShapeOverlap::Test(them.sphere, self.box) : ShapeOverlap::Test(self.box, them.box);
+}
+
+Verdict Between(const Solid& self, const btCollisionObject& other) {
+    if (self.kind == Solid::Kind::Other) return Verdict::Unsure;
+    return Between(self, SolidOf(other.getCollisionShape(), other.getWorldTransform()), other);
 }
 
 // A collider that asks for its own overlaps every step.
@@ -177,6 +174,10 @@ Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
 
 // How far round a moving sphere its neighbourhood reaches: a few steps at racing speed.
 constexpr float NearReach = 5;
+
+// Still triggers wider than this along X (a level's fall-out volume, a slide zone) are
+// asked one by one rather than through the sorted ones.
+constexpr btScalar WideSensor = 10;
 
 struct TriangleGather : btTriangleCallback {
     std::vector<ColliderRecord::Near::Triangle>& out;
@@ -308,6 +309,8 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, b
                                [](const ColliderRecord* r, btScalar x) { return r->lo.x() < x; });
     for (; at != stillSensors.end() && (*at)->lo.x() <= hi.x(); ++at)
         if (meets(*at)) candidates.push_back((*at)->object.get());
+    for (const ColliderRecord* rec : wideSensors)
+        if (meets(rec)) candidates.push_back(rec->object.get());
     for (const ColliderRecord* rec : movingSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
 }
@@ -316,14 +319,18 @@ void PhysicsWorld::Impl::SortSensors() {
     if (sensorsSorted == stillChanges) return;
     sensorsSorted = stillChanges;
     stillSensors.clear();
+    wideSensors.clear();
     movingSensors.clear();
     stillSensorsWidth = 0;
     for (const ColliderRecord* rec : sensors) {
+        const btScalar width = rec->hi.x() - rec->lo.x();
         if (Moving(*rec)) {
             movingSensors.push_back(rec);
+        } else if (width > WideSensor) {
+            wideSensors.push_back(rec);  // one alone would make every query look back its width
         } else {
             stillSensors.push_back(rec);
-            stillSensorsWidth = std::max(stillSensorsWidth, rec->hi.x() - rec->lo.x());
+            stillSensorsWidth = std::max(stillSensorsWidth, width);
         }
     }
     std::sort(stillSensors.begin(), stillSensors.end(), [](const ColliderRecord* x, const ColliderRecord* y) {
@@ -384,7 +391,11 @@ const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(C
         if (o == rec.object.get()) continue;
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
         if (Moving(other) || !Wanted(nullptr, &rec, other)) continue;
-        ColliderRecord::Near::Thing t{o, {}, {}, o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE};
+        ColliderRecord::Near::Thing t{o,
+                                      {},
+                                      {},
+                                      o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE,
+                                      SolidOf(o->getCollisionShape(), o->getWorldTransform())};
         PaddedBox(*o, t.lo, t.hi);
         near.things.push_back(t);
     }
@@ -419,7 +430,7 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
                     t.hi.z() < lo.z())
                     continue;
                 const btCollisionObject& o = *t.object;
-                const Verdict v = t.mesh ? NearMesh(rec.near, self, o) : Between(self, o);
+                const Verdict v = t.mesh ? NearMesh(rec.near, self, o) : Between(self, t.solid, o);
                 if (Overlaps(v, obj, o, false))
                     kept.overlaps.push_back(static_cast<const ColliderRecord*>(o.getUserPointer())->collider);
             }

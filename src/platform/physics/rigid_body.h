@@ -40,7 +40,7 @@ enum class ForceMode {
     Impulse,  // an instant change of momentum (N s)
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     // Settings (read every step)
     float mass = 1;

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/engine/log.h"
 
 namespace {
 constexpr int Gap = 1;  // between cells, so filtering never reads a neighbour
 constexpr int LargestTexture = 2048;
+constexpr std::uintmax_t MaxFontBytes = 64u << 20;  // far above any real font
 
 std::uint64_t GlyphKey(std::uint32_t codepoint, int pixelSize, int outline) {
     return (static_cast<std::uint64_t>(codepoint) << 32) | (static_cast<std::uint64_t>(pixelSize) << 8) |
@@ -20,8 +21,15 @@ std::uint64_t GlyphKey(std::uint32_t codepoint, int pixelSize, int outline) {
 }  // namespace
 
 GlFontAtlas::GlFontAtlas(const std::string& fontPath, int textureSize) : _size(textureSize) {
-    std::ifstream in(fontPath, std::ios::binary);
-    if (in) _fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size: the font stays in memory for baking, so no spare capacity.
+    std::error_code ec;
+    const std::uintmax_t length = std::filesystem::is_regular_file(fontPath, ec) ? std::filesystem::file_size(fontPath, ec)
+                                                                                 : 0;
+    if (!ec && length > 0 && length <= MaxFontBytes) {
+        _fontData.resize(static_cast<size_t>(length));
+        std::ifstream in(fontPath, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(_fontData.data()), static_cast<std::streamsize>(length))) _fontData.clear();
+    }
     auto font = std::make_unique<stbtt_fontinfo>();
     if (_fontData.empty() ||
         !stbtt_InitFont(font.get(), _fontData.data(), stbtt_GetFontOffsetForIndex(_fontData.data(), 0))) {
@@ -50,13 +58,17 @@ void GlFontAtlas::CreateTexture() {
 }
 
 void GlFontAtlas::Reset() {
-    if (_overflowed && _size < LargestTexture) {
-        _size = std::min(LargestTexture, _size * 2);
-        CreateTexture();
-    }
     _glyphs.clear();
     _penX = _penY = _rowHeight = 0;
     _overflowed = false;
+}
+
+bool GlFontAtlas::Grow() {
+    if (_size >= LargestTexture) return false;
+    _size = std::min(LargestTexture, _size * 2);
+    CreateTexture();
+    Reset();
+    return true;
 }
 
 GlFontAtlas::Metrics GlFontAtlas::MetricsAt(float pixelSize) const {

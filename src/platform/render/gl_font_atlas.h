@@ -32,7 +32,7 @@ public:
     static constexpr int MaxOutline = 12;
 
     // A missing or unreadable font logs a warning and leaves the atlas without glyphs.
-    explicit GlFontAtlas(const std::string& fontPath = DefaultFont, int textureSize = 1024);
+    explicit GlFontAtlas(const std::string& fontPath = DefaultFont, int textureSize = 512);
     ~GlFontAtlas();
     GlFontAtlas(const GlFontAtlas&) = delete;
     GlFontAtlas& operator=(const GlFontAtlas&) = delete;
@@ -46,8 +46,13 @@ public:
     Metrics MetricsAt(float pixelSize) const;
 
     bool Overflowed() const { return _overflowed; }
-    // Forgets every glyph; after an overflow the texture first grows, up to 2048 square.
+    // Forgets every glyph, keeping the texture's size.
     void Reset();
+    // Doubles the texture, up to 2048 square, and forgets every glyph; false when it is
+    // already that big.
+    bool Grow();
+    // How much of the texture's height the baked rows take, 0..1.
+    float Filled() const { return static_cast<float>(_penY + _rowHeight) / static_cast<float>(_size); }
     GLuint Texture() const { return _texture; }
     int TextureSize() const { return _size; }
     int GlyphCount() const { return static_cast<int>(_glyphs.size()); }

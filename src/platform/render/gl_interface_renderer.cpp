@@ -48,11 +48,13 @@ GlInterfaceRenderer::GlInterfaceRenderer(GlFontAtlas& atlas, GlUiBatch& batch) :
 
 void GlInterfaceRenderer::Build(const Camera* camera) {
     BuildOnce(camera);
-    if (_atlas.Overflowed()) {
-        // The glyphs of this frame did not fit beside older ones: start the atlas over.
-        _atlas.Reset();
-        BuildOnce(camera);
-    }
+    if (!_atlas.Overflowed()) return;
+    // The glyphs of this frame did not fit beside older ones (text that grows bakes a size a
+    // frame): start the atlas over. It grows only when this frame's glyphs take more than half
+    // of it, so it stays as small as the text on screen lets it without baking every frame.
+    _atlas.Reset();
+    BuildOnce(camera);
+    while ((_atlas.Overflowed() || _atlas.Filled() > 0.5f) && _atlas.Grow()) BuildOnce(camera);
 }
 
 void GlInterfaceRenderer::BuildOnce(const Camera* camera) {

@@ -61,7 +61,10 @@ GlRenderBackend::GlRenderBackend(const std::string& fontPath)
     while (glGetError() != GL_NO_ERROR) continue;
 }
 
-GlRenderBackend::~GlRenderBackend() { ReleaseTarget(); }
+GlRenderBackend::~GlRenderBackend() {
+    if (_inFlight) glDeleteSync(_inFlight);
+    ReleaseTarget();
+}
 
 const std::vector<GlInterfaceRenderer::PlacedLabel>& GlRenderBackend::PlacedLabels() const {
     return _interfaceBuilder->PlacedLabels();
@@ -132,11 +135,13 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
     glDepthMask(GL_TRUE);
 
     const Camera* camera = Camera::main();
-    const Color clear = camera ? camera->backgroundColor : RenderSettings::skyBottomColor;
+    // With a camera the sky leaves rows of plain void to the clear.
+    const Color clear = camera ? GlSceneRenderer::VoidColor() : RenderSettings::skyBottomColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     _stats.meshDraws = 0;
+    _stats.meshesCulled = 0;
     _stats.worldQuads = 0;
     // The interface first: when a cover hides the whole screen the scene is not drawn at all.
     _interfaceBuilder->Build(camera);
@@ -178,6 +183,7 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
         _quads->Draw(particles, _scene->View(), _scene->Projection(), fog, density);
         glDepthMask(GL_TRUE);
         _stats.meshDraws = _scene->DrawCalls();
+        _stats.meshesCulled = _scene->Culled();
         _stats.worldQuads = _quads->QuadCount();
     }
 
@@ -212,7 +218,21 @@ bool GlRenderBackend::ReadPixels(std::vector<unsigned char>& rgba, int& width, i
 }
 
 // A software renderer otherwise queues frame after frame and holds on to what each one uses.
-void GlRenderBackend::Finish() { glFinish(); }
+void GlRenderBackend::Finish() {
+    glFinish();
+    if (_inFlight) glDeleteSync(_inFlight);
+    _inFlight = nullptr;
+}
+
+void GlRenderBackend::Pace() {
+    GLsync previous = _inFlight;
+    _inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // starts this frame on the rasteriser's threads
+    if (!previous) return;
+    // Ten seconds: a frame that takes longer is a driver fault, not something to wait out.
+    glClientWaitSync(previous, 0, 10'000'000'000ull);
+    glDeleteSync(previous);
+}
 
 bool GlRenderBackend::SaveScreenshot(const std::string& path) {
     std::vector<unsigned char> rgba;

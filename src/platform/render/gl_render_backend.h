@@ -30,7 +30,8 @@ class GlWorldQuads;
 class GlRenderBackend : public RenderBackend {
 public:
     struct Stats {
-        int meshDraws = 0;  // mesh and sky draw calls of the last frame
+        int meshDraws = 0;     // mesh and sky draw calls of the last frame
+        int meshesCulled = 0;  // meshes of the last frame wholly out of view, not drawn
         int interfaceVertices = 0;
         int worldQuads = 0;      // particles and shadows
         int meshesUploaded = 0;  // since the backend was made
@@ -45,6 +46,7 @@ public:
     void Resize(int width, int height) override;
     bool SaveScreenshot(const std::string& path) override;
     void Finish() override;
+    void Pace() override;
 
     // The frame as Draw makes it, drawn offscreen: RGBA, rows from the top; false before the
     // first Draw or without a size.
@@ -75,5 +77,6 @@ private:
     int _targetWidth = 0, _targetHeight = 0;
     bool _direct = false;
     int _frames = 0;
+    GLsync _inFlight = nullptr;  // the frame Pace let go on, until the next Pace
     Stats _stats;
 };

@@ -16,6 +16,10 @@ public:
     virtual bool SaveScreenshot(const std::string& path) = 0;
     // Waits until the frames drawn so far are done (offscreen drawing, where no swap paces it).
     virtual void Finish() {}
+    // Offscreen drawing, where no swap paces it: lets the last frame finish while the next is
+    // made, and never more than that one, so a software renderer keeps both its threads busy
+    // without queueing frame after frame.
+    virtual void Pace() {}
 
     // The installed backend, held by a ServiceSlot (see there for its lifetime).
     static RenderBackend& Get();

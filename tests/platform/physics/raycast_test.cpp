@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "physics_scene.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cylinder_collider.h"
 
 namespace {
 class RaycastTest : public PhysicsTest {
@@ -213,4 +215,82 @@ TEST_F(RaycastTest, WhatTheRaysLayersHoldIsSeenAsItIsNow) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 3, hit, false)) << "a trigger now";
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
     EXPECT_EQ(hit.gameObject, &screen);
+}
+
+// Every field a collider's shape is built from, changed after a step with nothing else
+// changed, is seen by the next ray: each kind is read for its own fields.
+TEST_F(RaycastTest, EachKindsOwnFieldsChangedBetweenStepsAreSeen) {
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>(GameObject&)> build;  // the collider, and its change
+        float before, after;                                      // distance along +X from the origin to x = 5
+    };
+    const Case cases[] = {
+        {"box size",
+         [](GameObject& g) {
+             auto& b = g.AddComponent<BoxCollider>();
+             return std::function<void()>([&b] { b.size = {3, 1, 1}; });
+         },
+         4.5f, 3.5f},
+        {"box centre",
+         [](GameObject& g) {
+             auto& b = g.AddComponent<BoxCollider>();
+             return std::function<void()>([&b] { b.center = {-1, 0, 0}; });
+         },
+         4.5f, 3.5f},
+        {"sphere radius",
+         [](GameObject& g) {
+             auto& s = g.AddComponent<SphereCollider>();
+             return std::function<void()>([&s] { s.radius = 1; });
+         },
+         4.5f, 4},
+        {"capsule direction",
+         [](GameObject& g) {
+             auto& c = g.AddComponent<CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 3;
+             return std::function<void()>([&c] { c.direction = 0; });
+         },
+         4.5f, 3.5f},
+        {"capsule height",
+         [](GameObject& g) {
+             auto& c = g.AddComponent<CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 1;
+             c.direction = 0;
+             return std::function<void()>([&c] { c.height = 3; });
+         },
+         4.5f, 3.5f},
+        {"cylinder radius",
+         [](GameObject& g) {
+             auto& c = g.AddComponent<CylinderCollider>();
+             return std::function<void()>([&c] { c.radius = 1.5f; });
+         },
+         4.5f, 3.5f},
+        {"mesh triangles",
+         [](GameObject& g) {
+             auto& m = g.AddComponent<MeshCollider>();
+             const auto wallAt = [](float x) {
+                 return std::vector<Vector3>{{x, -2, -2}, {x, 3, -2}, {x, 3, 2}, {x, -2, 2}};  // no seam on the ray
+             };
+             m.SetMesh(wallAt(-0.5f), {0, 1, 2, 0, 2, 3});
+             return std::function<void()>([&m, wallAt] { m.SetMesh(wallAt(-1.5f), {0, 1, 2, 0, 2, 3}); });
+         },
+         4.5f, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& g = Object("Shape", {5, 0, 0});
+        const std::function<void()> change = c.build(g);
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+        EXPECT_NEAR(hit.distance, c.before, 0.01f);
+        Steps(1);
+        change();
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+        EXPECT_NEAR(hit.distance, c.after, 0.01f);
+        Destroy(g);
+        Steps(1);
+    }
 }

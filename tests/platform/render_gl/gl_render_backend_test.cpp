@@ -14,6 +14,7 @@
 #include "platform/engine/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_render_backend.h"
+#include "platform/render/gl_scene_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -104,6 +105,87 @@ TEST_F(GlRenderTest, TheBoxIsWhereTheCameraSaysAndTheSkyIsDrawnBehindIt) {
     EXPECT_TRUE(sky.b > sky.r) << "the default sky is blue at the top: " << sky.r << "," << sky.g << "," << sky.b;
     // Off to the side at the box's height: no box there.
     EXPECT_FALSE(Around({box.x - 80, box.y, 0}, 2, Reddish));
+}
+
+// Rows of plain void below the horizon are left to the clear: looking down, they must still
+// read as one smooth void, with no seam where the sky's rows begin and no clear colour.
+TEST_F(GlRenderTest, LookingDownTheVoidIsSmoothFromTheClearIntoTheSky) {
+    for (float pitch : {10.0f, 25.0f, 45.0f, 80.0f}) {
+        SCOPED_TRACE(pitch);
+        Camera& camera = Scene();
+        camera.transform().SetLocalEulerAngles({pitch, 90, 0});
+        DrawFrame();
+        const Color v = GlSceneRenderer::VoidColor();
+        const Rgb voidRgb{static_cast<int>(std::lround(v.r * 255)), static_cast<int>(std::lround(v.g * 255)),
+                          static_cast<int>(std::lround(v.b * 255))};
+        EXPECT_TRUE(Near(At(Width / 2, 2), voidRgb, 2)) << "the bottom of the screen is the void";
+        for (int y = 1; y < Height; ++y) {
+            for (int x : {1, Width / 2, Width - 2}) {
+                const Rgb a = At(x, y - 1), b = At(x, y);
+                ASSERT_TRUE(Near(a, b, 6)) << "a seam between rows " << y - 1 << " and " << y << " at x " << x;
+                ASSERT_FALSE(Near(b, {255, 0, 255}, 40)) << "the clear colour shows at " << x << "," << y;
+            }
+        }
+        Engine::Get().Reset();
+    }
+}
+
+// What is wholly out of view is not drawn; what reaches into it is, wherever its centre is.
+TEST_F(GlRenderTest, MeshesWhollyOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
+    const Camera& camera = Scene();
+    Box("Behind", {-8, 0, 0}, Color(1, 0, 0, 1));
+    Box("FarToTheSide", {8, 0, 30}, Color(1, 0, 0, 1));
+    Box("Above", {8, 30, 0}, Color(1, 0, 0, 1));
+    // Centred behind the camera, long enough to reach well in front of it.
+    Box("LongFromBehind", {-2, -1.5f, 0}, Color::FromHex(0xF2484B), {24, 1, 1});
+    // Seen through a scaled parent: its box grows with it.
+    GameObject& parent = GameObject::Create("Scaled");
+    parent.transform().SetLocalScale({1, 1, 20});
+    Box("ScaledIntoView", {8, 1.5f, 0}, Color::FromHex(0xF2484B)).transform().SetParent(&parent.transform(), false);
+    parent.transform().SetPosition({0, 0, -9});  // its centre off to the side, its length across the view
+    DrawFrame();
+    EXPECT_EQ(backend->LastFrameStats().meshesCulled, 3);
+    const Vector3 longBox = camera.WorldToScreenPoint({6, -1.5f, 0});
+    EXPECT_TRUE(Around(longBox, 2, Reddish)) << Describe(longBox);
+    const Vector3 scaled = camera.WorldToScreenPoint({8, 1.5f, -9 + 8});
+    EXPECT_TRUE(Around(scaled, 2, Reddish)) << Describe(scaled);
+}
+
+// Copies of one mesh are drawn in one go; each must still come out exactly as if drawn alone:
+// its own place, turn, scale (a mirrored one too), colour and emission.
+TEST_F(GlRenderTest, CopiesOfOneMeshDrawnTogetherLookExactlyAsEachDrawnAlone) {
+    struct Copy {
+        Vector3 at, euler, scale;
+        Color color, emission;
+    };
+    const Copy copies[] = {
+        {{8, 0, 2}, {0, 0, 0}, {1, 1, 1}, Color::FromHex(0xF2484B), Color(0, 0, 0, 1)},
+        {{8, 0, 0}, {20, 35, 10}, {0.6f, 1.4f, 1}, Color::FromHex(0x2BC48A), Color(0, 0, 0, 1)},
+        {{8, 0, -2}, {0, 30, 0}, {-1, 1, 1}, Color::FromHex(0x2D7FF9), Color(0, 0, 0, 1)},  // mirrored
+        {{8, 1.6f, 1}, {0, 0, 45}, {0.5f, 0.5f, 0.5f}, Color(0.1f, 0.1f, 0.1f, 1), Color(0.8f, 0.7f, 0.1f, 1)},
+    };
+    std::vector<unsigned char> frames[2];
+    int draws[2] = {0, 0};
+    for (int shared = 0; shared < 2; ++shared) {
+        Scene();
+        const MeshPtr one = MeshBuilder::Box({1, 1, 1});
+        for (const Copy& c : copies) {
+            MeshRenderer& r = Box("Copy", c.at, c.color);
+            r.transform().SetLocalEulerAngles(c.euler);
+            r.transform().SetLocalScale(c.scale);
+            r.sharedMaterial->SetColor(Material::EmissionColor, c.emission);
+            if (shared) r.mesh = one;  // else each keeps a mesh of its own
+        }
+        DrawFrame();
+        frames[shared] = frame.rgba;
+        draws[shared] = backend->LastFrameStats().meshDraws;
+        Engine::Get().Reset();
+    }
+    EXPECT_LT(draws[1], draws[0]) << "the shared mesh's copies are drawn in one go";
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(GlRenderTest, ColoursComeFromTheMaterialItsInstanceItsEmissionAndTheVertices) {
