@@ -370,6 +370,9 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
     }
     GameObject& gems = GameObject::Create("Diamonds", &parent);
     MeshPtr gem = MeshBuilder::Diamond(0.32f, 0.55f, 8);
+    // Past this a gem is a few pixels across: half the facets look the same there.
+    MeshPtr farGem = MeshBuilder::Diamond(0.32f, 0.55f, 4);
+    constexpr float FarGemFrom = 90;
     i = 0;
     for (const LevelData::Diamond& dm : d.diamonds) {
         GameObject& g = Make("Diamond_" + std::to_string(i++), gems.transform(),
@@ -380,6 +383,8 @@ void Pickups(const LevelData& d, TrackLayout& layout, Transform& parent) {
         // Only the gem turns: a trigger that holds still is looked up once, not every step.
         GameObject& shine = Make("Gem", g.transform(), g.transform().Position());
         auto& r = Show(shine, gem, palette::Diamond);
+        r.farMesh = farGem;
+        r.farFrom = FarGemFrom;
         r.material().SetColor(Material::EmissionColor, Color(0.15f, 0.45f, 0.55f, 1));
         shine.AddComponent<Spinner>();
     }

@@ -138,7 +138,9 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
     // With a camera the sky leaves rows of plain void to the clear.
     const Color clear = camera ? GlSceneRenderer::VoidColor() : RenderSettings::skyBottomColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil too, though nothing uses it: a depth clear that must keep the stencil bits beside
+    // it costs a software renderer a read and a write per pixel instead of a fill.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     _stats.meshDraws = 0;
     _stats.meshesCulled = 0;

@@ -262,7 +262,7 @@ void GlSceneRenderer::SetWinding(bool clockwise) {
 }
 
 void GlSceneRenderer::DrawItem(const RenderList::Item& item) {
-    const GlMeshCache::Entry* e = _cache.Get(item.renderer->mesh);
+    const GlMeshCache::Entry* e = _cache.Get(*item.mesh);
     if (!e) return;
     if (!InView(e->boundsMin, e->boundsMax, item.model)) {
         ++_culled;
@@ -299,7 +299,7 @@ void GlSceneRenderer::DrawOpaque(const RenderList& list) {
     // What is in view, grouped by mesh and winding, each group in list order.
     _inView.clear();
     for (const RenderList::Item& item : list.opaque) {
-        const GlMeshCache::Entry* e = _cache.Get(item.renderer->mesh);
+        const GlMeshCache::Entry* e = _cache.Get(*item.mesh);
         if (!e) continue;
         if (!InView(e->boundsMin, e->boundsMax, item.model)) {
             ++_culled;

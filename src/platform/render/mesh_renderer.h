@@ -16,6 +16,10 @@ public:
     // For drawing only: multiplies the alpha drawn, never the material's. Below 1 the mesh is
     // drawn blended; at 0 it is not drawn at all.
     float fade = 1;
+    // A simpler mesh drawn instead of `mesh` from farFrom units ahead of the camera on, where
+    // the detail is too small to see: a software renderer pays for every triangle it is given.
+    MeshPtr farMesh;
+    float farFrom = 0;
 
     MeshRenderer();
     ~MeshRenderer() override;

@@ -30,8 +30,8 @@ void RenderList::Refill(const Camera* camera) {
         const Matrix4 model = r->transform().LocalToWorld();
         const float depth = (view * model[3]).z;
         const float fade = std::min(r->fade, 1.0f);
-        (m->IsBlended() || fade < 1 ? blended : opaque)
-            .push_back(Item{r, r->mesh.get(), m, model, depth, m->color.a * fade});
+        const MeshPtr* mesh = r->farMesh && depth >= r->farFrom ? &r->farMesh : &r->mesh;
+        (m->IsBlended() || fade < 1 ? blended : opaque).push_back(Item{r, mesh, m, model, depth, m->color.a * fade});
     }
     // Far to near, stable; an insertion sort, since stable_sort takes a buffer every frame and
     // the blended list is short.

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/render/mesh.h"
 
 class Camera;
 class Material;
-class Mesh;
 class MeshRenderer;
 class ParticleSystem;
 
@@ -15,7 +15,7 @@ class RenderList {
 public:
     struct Item {
         const MeshRenderer* renderer;
-        const Mesh* mesh;
+        const MeshPtr* mesh;  // the renderer's mesh, or its far mesh where that is drawn
         const Material* material;
         Matrix4 model;
         float depth;  // of the object's origin ahead of the camera

@@ -1,8 +1,12 @@
 // Per-renderer material copies, named colours and the blend rule.
+#include <iterator>
+#include <string>
+
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_builder.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -152,4 +156,33 @@ TEST_F(MaterialTest, ARenderersFadeBlendsItAtTheFadedAlphaAndLeavesTheMaterialAl
     EXPECT_EQ(red->color.a, 1);
     EXPECT_EQ(glass->color.a, 0.5f);
     for (const Case& c : cases) EXPECT_FALSE(GameObject::Find(c.name)->GetComponent<MeshRenderer>()->HasOwnMaterial());
+}
+
+// A far mesh stands in for the mesh from its distance ahead on, never nearer or behind.
+TEST_F(MaterialTest, RenderListDrawsTheFarMeshFromItsDistanceAheadOn) {
+    GameObject& camObj = GameObject::Create("Cam");
+    camObj.AddComponent<Camera>();
+    const MeshPtr near = MeshBuilder::Box({1, 1, 1}), far = MeshBuilder::Box({0.5f, 0.5f, 0.5f});
+    auto red = std::make_shared<Material>("Red", Color(1, 0, 0, 1));
+    const struct {
+        float z;
+        bool farDrawn;
+    } cases[] = {{-50, false}, {10, false}, {39.9f, false}, {40, true}, {300, true}};
+    for (const auto& c : cases) {
+        auto& r = Renderer("At" + std::to_string(c.z), red);
+        r.mesh = near;
+        r.farMesh = far;
+        r.farFrom = 40;
+        r.transform().SetPosition({0, 0, c.z});
+    }
+    auto& plain = Renderer("NoFarMesh", red);
+    plain.mesh = near;
+    plain.transform().SetPosition({0, 0, 300});
+    const RenderList list = RenderList::Collect(camObj.GetComponent<Camera>());
+    ASSERT_EQ(list.opaque.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].z);
+        EXPECT_EQ(list.opaque[i].mesh->get(), cases[i].farDrawn ? far.get() : near.get());
+    }
+    EXPECT_EQ(list.opaque.back().mesh->get(), near.get());
 }
