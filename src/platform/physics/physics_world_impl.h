@@ -118,7 +118,8 @@ struct ColliderRecord {
         std::vector<Collider*> overlaps;
     } kept;
     // A moving sphere's neighbourhood: the things that hold still in a region it moves
-    // about in for a few steps, and the triangles there of the meshes among them.
+    // about in for a few steps, and the triangles there of the meshes among them. Spheres
+    // that move together (a racer's probes) share one while it holds them all.
     struct Near {
         struct Triangle {
             btVector3 v[3];
@@ -137,10 +138,15 @@ struct ColliderRecord {
             physics_detail::Solid solid;  // it holds still while kept
         };
         unsigned still = ~0u;
+        // Who may share it: the things listed depend on whether the asker is a trigger and
+        // on the body it hangs under.
+        bool sensor = false;
+        const BodyRecord* attached = nullptr;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         std::vector<Thing> things;
         std::vector<Mesh> meshes;
-    } near;
+    };
+    std::shared_ptr<Near> near;
 };
 
 struct BodyRecord {
@@ -296,6 +302,7 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> rayTargets;
     std::vector<ColliderRecord*> raySensors;
     std::vector<Extent> extents;
+    std::vector<std::shared_ptr<ColliderRecord::Near>> nears;  // the latest neighbourhoods made
     // What two moving colliders' test said, kept while neither has moved or been rebuilt:
     // the test depends on nothing else. Sorted by pair key; entries unused for a step go.
     struct MovingVerdict {

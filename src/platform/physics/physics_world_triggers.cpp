@@ -175,6 +175,9 @@ Verdict AnyTurn(const Solid& box, const btCollisionObject& other) {
 // How far round a moving sphere its neighbourhood reaches: a few steps at racing speed.
 constexpr float NearReach = 5;
 
+// How many of the latest neighbourhoods are offered to spheres that leave their own.
+constexpr size_t KeptNears = 16;
+
 // Still triggers wider than this along X (a level's fall-out volume, a slide zone) are
 // asked one by one rather than through the sorted ones.
 constexpr btScalar WideSensor = 10;
@@ -376,16 +379,28 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
 // leaves the region they were gathered for or any of them changes.
 const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(ColliderRecord& rec, const btVector3& lo,
                                                                                const btVector3& hi) {
-    ColliderRecord::Near& near = rec.near;
-    const bool inside = near.still == stillChanges && lo.x() >= near.lo.x() && lo.y() >= near.lo.y() &&
-                        lo.z() >= near.lo.z() && hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
-    if (inside) return near.things;
+    const bool sensor = rec.role == Role::Sensor;
+    const auto holds = [&](const ColliderRecord::Near& n) {
+        return n.still == stillChanges && n.sensor == sensor && n.attached == rec.attached && lo.x() >= n.lo.x() &&
+               lo.y() >= n.lo.y() && lo.z() >= n.lo.z() && hi.x() <= n.hi.x() && hi.y() <= n.hi.y() && hi.z() <= n.hi.z();
+    };
+    if (rec.near && holds(*rec.near)) return rec.near->things;
+    // Everything near a box inside another sphere's region is among what that region holds.
+    for (const auto& n : nears)
+        if (holds(*n)) {
+            rec.near = n;
+            return n->things;
+        }
+    std::erase_if(nears, [&](const auto& n) { return n->still != stillChanges; });
+    if (nears.size() >= KeptNears) nears.erase(nears.begin());
+    rec.near = nears.emplace_back(std::make_shared<ColliderRecord::Near>());
+    ColliderRecord::Near& near = *rec.near;
     near.still = stillChanges;
+    near.sensor = sensor;
+    near.attached = rec.attached;
     const btVector3 reach(NearReach, NearReach, NearReach);
     near.lo = lo - reach;
     near.hi = hi + reach;
-    near.things.clear();
-    near.meshes.clear();
     Overlapping(near.lo, near.hi);
     for (const btCollisionObject* o : candidates) {
         if (o == rec.object.get()) continue;
@@ -430,7 +445,7 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
                     t.hi.z() < lo.z())
                     continue;
                 const btCollisionObject& o = *t.object;
-                const Verdict v = t.mesh ? NearMesh(rec.near, self, o) : Between(self, t.solid, o);
+                const Verdict v = t.mesh ? NearMesh(*rec.near, self, o) : Between(self, t.solid, o);
                 if (Overlaps(v, obj, o, false))
                     kept.overlaps.push_back(static_cast<const ColliderRecord*>(o.getUserPointer())->collider);
             }
