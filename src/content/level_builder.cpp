@@ -80,8 +80,6 @@ GameObject& Make(const std::string& name, Transform& parent, Vector3 position) {
 // never pops in or fills the screen; what the cloud's own rules set is left alone.
 void SoftenCloud(GameObject& cloud) {
     auto& fade = cloud.AddComponent<FadeNearCamera>();
-    fade.Near = 2;
-    fade.Far = 9;
     fade.DistantWhole = 60;
     fade.DistantGone = 120;
 }

@@ -36,6 +36,8 @@ private:
     std::uint32_t _s;
 };
 
+constexpr float LowestTopDegrees = 0.7f;  // no top of the near range is lower
+
 struct Point {
     float angle;   // degrees round the ring
     float height;  // degrees above the eye
@@ -45,7 +47,7 @@ struct Point {
 std::vector<Point> Outline(Kind kind, float scale, std::uint32_t seed) {
     Dice dice(seed);
     std::vector<Point> top;
-    const float low = 0.7f * scale;
+    const float low = LowestTopDegrees * scale;
     float a = 0;
     auto add = [&](float angle, float height) { top.push_back({angle, height}); };
     while (a < 360) {
@@ -148,16 +150,17 @@ Palette PaletteOf(Kind kind, const LevelTheme& t) {
 }
 
 // One range as a band: a foot vertex and a top vertex for every point of its outline.
-void AddRange(Mesh& mesh, const std::vector<Point>& outline, float radius, Palette colours, Color haze) {
+void AddRange(Mesh& mesh, const std::vector<Point>& outline, float radius, float footDegrees, Palette colours, Color haze) {
     float highest = 0;
     for (const Point& p : outline) highest = std::max(highest, p.height);
-    const float foot = -radius * std::tan(FootDegrees * Math::Deg2Rad);
+    const float foot = radius * std::tan(footDegrees * Math::Deg2Rad);
     const Color footColour = Mix(colours.body, haze, 0.35f);
     const auto first = static_cast<std::uint32_t>(mesh.positions.size());
     for (const Point& p : outline) {
         const float a = (p.angle + 180) * Math::Deg2Rad;  // the ring's ends meet behind the start
         const Vector3 out(std::cos(a), 0, std::sin(a));
-        const float t = std::pow(std::clamp((p.height - 0.7f) / std::max(highest - 0.7f, 0.01f), 0.0f, 1.0f), 2.0f);
+        const float t = std::pow(
+            std::clamp((p.height - LowestTopDegrees) / std::max(highest - LowestTopDegrees, 0.01f), 0.0f, 1.0f), 2.0f);
         mesh.positions.push_back(out * radius + Vector3(0, foot, 0));
         mesh.positions.push_back(out * radius + Vector3(0, radius * std::tan(p.height * Math::Deg2Rad), 0));
         mesh.colors.push_back(footColour);
@@ -184,8 +187,9 @@ MeshPtr BuildMesh(const LevelData& level) {
     const Palette far{Mix(near.body, t.skyBottom, 0.45f), Mix(near.top, t.skyBottom, 0.45f)};
     const float farScale = kind == Kind::Towers ? 1.45f : 1.6f;
     // Near first: where it stands in front, the far range behind it is never shaded.
-    AddRange(*mesh, Outline(kind, 1.0f, 7), NearRadius, near, t.fog);
-    AddRange(*mesh, Outline(kind, farScale, 19), FarRadius, far, t.fog);
+    // The far range stands on the near one's lowest tops, not below them: only what shows is drawn.
+    AddRange(*mesh, Outline(kind, 1.0f, 7), NearRadius, -FootDegrees, near, t.fog);
+    AddRange(*mesh, Outline(kind, farScale, 19), FarRadius, LowestTopDegrees * 0.8f, far, t.fog);
     return mesh;
 }
 }  // namespace skyline

@@ -40,7 +40,7 @@ TEST_F(SoftCloudsTest, TheCloudFadesByTheCamerasDistanceAndKeepsTheRulesAlpha) {
     };
     const Case cases[] = {
         {"far beyond sight", top + Vector3(-400, 40, 0), 0, 0},  {"coming into sight", top + Vector3(0, 90, 0), 0.4f, 0.6f},
-        {"at a middle distance", top + Vector3(0, 30, 0), 1, 1}, {"close over it", top + Vector3(0, 5.5f, 0), 0.4f, 0.6f},
+        {"at a middle distance", top + Vector3(0, 30, 0), 1, 1}, {"close over it", top + Vector3(0, 4.25f, 0), 0.4f, 0.6f},
         {"inside it", cloud->transform().Position(), 0, 0},
     };
     for (const Case& c : cases) {
