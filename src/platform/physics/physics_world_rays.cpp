@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/raycast_hit.h"
 
@@ -124,11 +125,12 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
         lo.setMin(sensorLo);
         hi.setMax(sensorHi);
     }
-    float reach = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
-        reach = std::max(reach, glm::length(p - origin));
-    }
+    // The farthest corner takes the farther side along each axis: the same length to the last
+    // bit as the longest of all eight, for one square root.
+    const auto farther = [](float a, float b) { return std::max(std::abs(a), std::abs(b)); };
+    const Vector3 far(farther(lo.x() - origin.x, hi.x() - origin.x), farther(lo.y() - origin.y, hi.y() - origin.y),
+                      farther(lo.z() - origin.z, hi.z() - origin.z));
+    const float reach = std::max(0.0f, glm::length(far));
     const float length = std::min(maxDistance, reach + 1);
     const btVector3 from = Bt(origin), to = Bt(origin + dir * length);
     RayQuery q(from, to, static_cast<unsigned>(layerMask), hitTriggers);

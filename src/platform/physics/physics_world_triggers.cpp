@@ -233,11 +233,14 @@ Verdict NearMesh(ColliderRecord::Near& near, const Solid& sphere, const btCollis
     return verdict;
 }
 
-void Notify(GameObject& g, EventKind kind, Collider& other) {
-    static constexpr Component::Hooks Hook[] = {Component::HookTriggerEnter, Component::HookTriggerStay,
-                                                Component::HookTriggerExit, Component::HookCollisionStay};
-    const Component::Hooks hook = Hook[static_cast<int>(kind)];
-    if (!g.AnyOverrides(hook)) return;
+constexpr Component::Hooks HookOf(EventKind kind) {
+    constexpr Component::Hooks Hook[] = {Component::HookTriggerEnter, Component::HookTriggerStay, Component::HookTriggerExit,
+                                         Component::HookCollisionStay};
+    return Hook[static_cast<int>(kind)];
+}
+
+void NotifyAll(GameObject& g, EventKind kind, Collider& other) {
+    const Component::Hooks hook = HookOf(kind);
     const auto& comps = g.Components();
     const size_t n = comps.size();  // components added by a callback wait for the next step
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
@@ -250,6 +253,11 @@ void Notify(GameObject& g, EventKind kind, Collider& other) {
             case EventKind::Collision: c->OnCollisionStay(other); break;
         }
     }
+}
+
+// Most objects take none of these hooks: asked here, they cost no call.
+inline void Notify(GameObject& g, EventKind kind, Collider& other) {
+    if (g.AnyOverrides(HookOf(kind))) NotifyAll(g, kind, other);
 }
 
 // To the collider's own object, and to its body's object when that is another one.

@@ -80,7 +80,23 @@ bool GlMeshCache::Upload(const Mesh& mesh, Entry& e) {
     e.indexCount = static_cast<GLsizei>(mesh.indices.size());
     e.boundsMin = mesh.BoundsMin();
     e.boundsMax = mesh.BoundsMax();
+    e.convex = IsConvex(mesh);
     ++_uploads;
+    return true;
+}
+
+bool GlMeshCache::IsConvex(const Mesh& mesh) {
+    const float size = glm::length(mesh.BoundsMax() - mesh.BoundsMin());
+    const float tolerance = size * 1e-4f;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const Vector3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                      c = mesh.positions[mesh.indices[t + 2]];
+        const Vector3 n = glm::cross(b - a, c - a);  // outwards: front faces wind clockwise
+        const float length = glm::length(n);
+        if (!(length > 0)) continue;  // a sliver faces nowhere
+        for (const Vector3& p : mesh.positions)
+            if (glm::dot(n, p - a) > tolerance * length) return false;
+    }
     return true;
 }
 

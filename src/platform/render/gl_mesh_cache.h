@@ -15,7 +15,11 @@ public:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         Vector3 boundsMin{0}, boundsMax{0};
+        // Every vertex on or behind every face: from any side, no front face covers another.
+        bool convex = false;
     };
+    // Whether no front face of the mesh can lie in front of another, seen from anywhere.
+    static bool IsConvex(const Mesh& mesh);
 
     GlMeshCache() = default;
     ~GlMeshCache();

@@ -424,6 +424,15 @@ void GlSceneRenderer::DrawBlended(const RenderList& list) {
             glEnable(GL_BLEND);
             continue;
         }
+        const GlMeshCache::Entry* e = _cache.Get(*item.mesh);
+        if (e && e->convex) {
+            // No front face of it lies over another: one pass blends each pixel once, and
+            // writes the same depth the first pass would have.
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+            DrawItem(item);
+            continue;
+        }
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);

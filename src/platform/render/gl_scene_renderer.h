@@ -31,7 +31,8 @@ public:
     void DrawSky();
     // The colour of everything below the horizon that nothing covers.
     static Color VoidColor();
-    // Each blended mesh writes its own depth first, so only its front surface blends.
+    // Each blended mesh blends only its front surface: a convex one in one pass, any other
+    // writes its own depth first.
     void DrawBlended(const RenderList& list);
 
     const Matrix4& View() const { return _view; }

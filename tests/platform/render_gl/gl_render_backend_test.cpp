@@ -13,6 +13,7 @@
 #include "offscreen_gl.h"
 #include "platform/engine/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_mesh_cache.h"
 #include "platform/render/gl_render_backend.h"
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/light.h"
@@ -186,6 +187,29 @@ TEST_F(GlRenderTest, CopiesOfOneMeshDrawnTogetherLookExactlyAsEachDrawnAlone) {
     size_t differing = 0;
     for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
     EXPECT_EQ(differing, 0u);
+}
+
+// A see-through mesh is drawn in one pass when no front face of it can cover another.
+TEST(GlMeshCacheTest, ConvexMeshesAreToldFromOnesWhoseFacesCanCoverEachOther) {
+    auto two = [](Vector3 a, Vector3 b) {
+        MeshBuilder mb;
+        mb.AddBox(a, {1, 1, 1});
+        mb.AddBox(b, {1, 1, 1});
+        return mb.Build("TwoBoxes");
+    };
+    const struct {
+        const char* what;
+        MeshPtr mesh;
+        bool convex;
+    } cases[] = {
+        {"a box", MeshBuilder::Box({1, 2, 3}), true},
+        {"a sphere", MeshBuilder::Sphere(0.5f, 12, 6), true},
+        {"a cylinder", MeshBuilder::Cylinder(0.5f, 1, 16), true},
+        {"a diamond", MeshBuilder::Diamond(0.32f, 0.55f, 8), true},
+        {"two boxes apart", two({0, 0, 0}, {3, 0, 0}), false},
+        {"two boxes side by side", two({0, 0, 0}, {1, 0, 0}), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GlMeshCache::IsConvex(*c.mesh), c.convex) << c.what;
 }
 
 TEST_F(GlRenderTest, ColoursComeFromTheMaterialItsInstanceItsEmissionAndTheVertices) {
