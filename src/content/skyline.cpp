@@ -36,7 +36,9 @@ private:
     std::uint32_t _s;
 };
 
-constexpr float LowestTopDegrees = 0.7f;  // no top of the near range is lower
+constexpr float LowestTopDegrees = 0.7f;  // no top of a range of scale 1 is lower
+// Low ranges: every degree of height is a band of pixels across the whole screen.
+constexpr float NearScale = 0.75f;
 
 struct Point {
     float angle;   // degrees round the ring
@@ -185,11 +187,11 @@ MeshPtr BuildMesh(const LevelData& level) {
     const Palette near = PaletteOf(kind, t);
     // The far range: taller, and paler with the distance.
     const Palette far{Mix(near.body, t.skyBottom, 0.45f), Mix(near.top, t.skyBottom, 0.45f)};
-    const float farScale = kind == Kind::Towers ? 1.45f : 1.6f;
+    const float farScale = NearScale * (kind == Kind::Towers ? 1.4f : 1.5f);
     // Near first: where it stands in front, the far range behind it is never shaded.
     // The far range stands on the near one's lowest tops, not below them: only what shows is drawn.
-    AddRange(*mesh, Outline(kind, 1.0f, 7), NearRadius, -FootDegrees, near, t.fog);
-    AddRange(*mesh, Outline(kind, farScale, 19), FarRadius, LowestTopDegrees * 0.8f, far, t.fog);
+    AddRange(*mesh, Outline(kind, NearScale, 7), NearRadius, -FootDegrees, near, t.fog);
+    AddRange(*mesh, Outline(kind, farScale, 19), FarRadius, LowestTopDegrees * NearScale * 0.8f, far, t.fog);
     return mesh;
 }
 }  // namespace skyline

@@ -10,7 +10,7 @@ namespace skyline {
 constexpr float NearRadius = 170;
 constexpr float FarRadius = 200;
 // How far below the eye's height, in degrees, the ranges reach down.
-constexpr float FootDegrees = 0.6f;
+constexpr float FootDegrees = 0.3f;
 // The ranges' highest tops, in degrees above the eye's height.
 constexpr float TopDegrees = 7;
 
