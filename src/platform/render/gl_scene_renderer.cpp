@@ -346,7 +346,7 @@ GlSceneRenderer::Instance GlSceneRenderer::InstanceOf(const RenderList::Item& it
     Instance in{};
     for (int c = 0; c < 4; ++c) in.model[c] = item.model[c];
     for (int c = 0; c < 3; ++c) in.normal[c] = normalMatrix[c];
-    in.color = glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a);
+    in.color = glm::vec4(m.color.r, m.color.g, m.color.b, item.alpha);
     in.emissionUnlit = glm::vec4(em.r, em.g, em.b, m.unlit ? 1.0f : 0.0f);
     return in;
 }
