@@ -261,16 +261,6 @@ void GlSceneRenderer::SetWinding(bool clockwise) {
     _frontCW = clockwise;
 }
 
-void GlSceneRenderer::DrawItem(const RenderList::Item& item) {
-    const GlMeshCache::Entry* e = _cache.Get(*item.mesh);
-    if (!e) return;
-    if (!InView(e->boundsMin, e->boundsMax, item.model)) {
-        ++_culled;
-        return;
-    }
-    DrawAlone(item, *e);
-}
-
 void GlSceneRenderer::DrawAlone(const RenderList::Item& item, const GlMeshCache::Entry& e) {
     const Material& m = *item.material;
     SetWinding(Clockwise(item.model));
@@ -415,32 +405,37 @@ void GlSceneRenderer::DrawBlended(const RenderList& list) {
     for (const RenderList::Item& item : list.blended) {
         const float alpha = item.alpha;
         if (alpha <= 0.004f) continue;  // faded out entirely
+        const GlMeshCache::Entry* e = _cache.Get(*item.mesh);
+        if (!e) continue;
+        if (!InView(e->boundsMin, e->boundsMax, item.model)) {
+            ++_culled;
+            continue;
+        }
         if (alpha >= 0.999f) {
             // Marked see-through but solid for now: one pass, as if opaque.
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
             glDepthFunc(GL_LESS);
-            DrawItem(item);
+            DrawAlone(item, *e);
             glEnable(GL_BLEND);
             continue;
         }
-        const GlMeshCache::Entry* e = _cache.Get(*item.mesh);
-        if (e && e->convex) {
+        if (e->convex) {
             // No front face of it lies over another: one pass blends each pixel once, and
             // writes the same depth the first pass would have.
             glDepthMask(GL_TRUE);
             glDepthFunc(GL_LESS);
-            DrawItem(item);
+            DrawAlone(item, *e);
             continue;
         }
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
-        DrawItem(item);
+        DrawAlone(item, *e);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
-        DrawItem(item);
+        DrawAlone(item, *e);
     }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

@@ -64,7 +64,6 @@ private:
         bool clockwise;
         int first, count;  // in _instances
     };
-    void DrawItem(const RenderList::Item& item);
     void DrawAlone(const RenderList::Item& item, const GlMeshCache::Entry& entry);
     void DrawGroups();
     void SetWinding(bool clockwise);
