@@ -7,3 +7,7 @@ Collider::Geometry BoxCollider::Describe() const {
     g.size = size;
     return g;
 }
+
+bool BoxCollider::Describes(const Geometry& g) const {
+    return g.kind == Geometry::Kind::Box && g.center == center && g.size == size;
+}

@@ -9,4 +9,5 @@ public:
     Vector3 size{1, 1, 1};
 
     Geometry Describe() const override;
+    bool Describes(const Geometry& g) const override;
 };

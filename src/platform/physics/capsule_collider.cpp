@@ -9,3 +9,8 @@ Collider::Geometry CapsuleCollider::Describe() const {
     g.direction = direction;
     return g;
 }
+
+bool CapsuleCollider::Describes(const Geometry& g) const {
+    return g.kind == Geometry::Kind::Capsule && g.center == center && g.radius == radius && g.height == height &&
+           g.direction == direction;
+}

@@ -11,4 +11,5 @@ public:
     int direction = 1;  // 0 = X, 1 = Y, 2 = Z
 
     Geometry Describe() const override;
+    bool Describes(const Geometry& g) const override;
 };

@@ -53,6 +53,9 @@ public:
         bool operator==(const Geometry&) const = default;
     };
     virtual Geometry Describe() const = 0;
+    // Whether Describe() would give `g`: each kind compares its own fields, which the sync asks
+    // of every collider every step without building a description.
+    virtual bool Describes(const Geometry& g) const { return Describe() == g; }
 
     // Creation order, the order in which contact callbacks are delivered.
     std::uint32_t Serial() const { return _serial; }

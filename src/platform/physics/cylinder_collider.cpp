@@ -8,3 +8,7 @@ Collider::Geometry CylinderCollider::Describe() const {
     g.height = height;
     return g;
 }
+
+bool CylinderCollider::Describes(const Geometry& g) const {
+    return g.kind == Geometry::Kind::Cylinder && g.center == center && g.radius == radius && g.height == height;
+}

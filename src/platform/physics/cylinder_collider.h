@@ -10,4 +10,5 @@ public:
     float height = 1;
 
     Geometry Describe() const override;
+    bool Describes(const Geometry& g) const override;
 };

@@ -24,3 +24,7 @@ Collider::Geometry MeshCollider::Describe() const {
     g.revision = _revision;
     return g;
 }
+
+bool MeshCollider::Describes(const Geometry& g) const {
+    return g.kind == Geometry::Kind::Mesh && g.vertices == &_vertices && g.indices == &_indices && g.revision == _revision;
+}

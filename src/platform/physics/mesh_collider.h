@@ -18,6 +18,7 @@ public:
     unsigned Revision() const { return _revision; }  // bumped by every SetMesh
 
     Geometry Describe() const override;
+    bool Describes(const Geometry& g) const override;
 
 private:
     std::vector<Vector3> _vertices;

@@ -16,15 +16,10 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/cylinder_collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_overlap.h"
-#include "platform/physics/sphere_collider.h"
 
 // Collision filter groups. Triggers stay out of Bullet's broadphase altogether: their
 // overlaps come from our own queries after each step, which are exact per step (Bullet's
@@ -56,8 +51,6 @@ void InstallContactCallbacks();
 // ---------------------------------------------------------------- records
 
 enum class Role { None, Static, Sensor, Part };
-// A collider of exactly one of our own kinds, whose fields the sync may read for itself.
-enum class Exact : unsigned char { Other, Box, Sphere, Capsule, Cylinder, Mesh };
 
 // A collider's box padded as the broadphase pads its own, so that every close call still
 // reaches the exact tests.
@@ -90,7 +83,6 @@ struct ColliderRecord {
     const Transform* pose = nullptr;
     std::uint32_t serial = 0;
     Role role = Role::None;
-    Exact exact = Exact::Other;
     bool built = false;
     // As built:
     Collider::Geometry geometry;
@@ -171,41 +163,6 @@ struct BodyRecord {
 };
 
 namespace physics_detail {
-// Whether the collider still describes the geometry it was built from, as Describe() would
-// say, for the kinds it knows read straight from the fields they describe themselves by:
-// every other field of both descriptions holds its default.
-inline bool Describes(const ColliderRecord& rec) {
-    const Collider::Geometry& g = rec.geometry;
-    const Collider& c = *rec.collider;
-    switch (rec.exact) {
-        case Exact::Box: {
-            const auto& b = static_cast<const BoxCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Box && b.center == g.center && b.size == g.size;
-        }
-        case Exact::Sphere: {
-            const auto& b = static_cast<const SphereCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Sphere && b.center == g.center && b.radius == g.radius;
-        }
-        case Exact::Capsule: {
-            const auto& b = static_cast<const CapsuleCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Capsule && b.center == g.center && b.radius == g.radius &&
-                   b.height == g.height && b.direction == g.direction;
-        }
-        case Exact::Cylinder: {
-            const auto& b = static_cast<const CylinderCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Cylinder && b.center == g.center && b.radius == g.radius &&
-                   b.height == g.height;
-        }
-        case Exact::Mesh: {
-            const auto& m = static_cast<const MeshCollider&>(c);
-            return g.kind == Collider::Geometry::Kind::Mesh && g.vertices == &m.Vertices() && g.indices == &m.Indices() &&
-                   g.revision == m.Revision();
-        }
-        case Exact::Other: break;
-    }
-    return c.Describe() == g;
-}
-
 // The Bullet shape for a collider's geometry at a scale; a mesh keeps its data in `mesh`.
 std::unique_ptr<btCollisionShape> BuildShape(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh);
 // Where a collider sits in the world, as Bullet takes it.
@@ -339,7 +296,7 @@ struct PhysicsWorld::Impl {
     void SyncCollider(ColliderRecord& rec, bool structure) {
         const Collider& c = *rec.collider;
         if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
-            rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && physics_detail::Describes(rec))
+            rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && c.Describes(rec.geometry))
             return;
         Resync(rec, structure);
     }

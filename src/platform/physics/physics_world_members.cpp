@@ -1,30 +1,14 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "platform/engine/engine.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/capsule_collider.h"
-#include "platform/physics/cylinder_collider.h"
-#include "platform/physics/mesh_collider.h"
-#include "platform/physics/sphere_collider.h"
 
 using namespace physics_detail;
 
 namespace {
 btVector3 Factors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
     return {HasConstraint(c, x) ? 0.0f : 1.0f, HasConstraint(c, y) ? 0.0f : 1.0f, HasConstraint(c, z) ? 0.0f : 1.0f};
-}
-
-Exact ExactKind(const Collider& c) {
-    const std::type_info& t = typeid(c);
-    if (t == typeid(BoxCollider)) return Exact::Box;
-    if (t == typeid(SphereCollider)) return Exact::Sphere;
-    if (t == typeid(CapsuleCollider)) return Exact::Capsule;
-    if (t == typeid(CylinderCollider)) return Exact::Cylinder;
-    if (t == typeid(MeshCollider)) return Exact::Mesh;
-    return Exact::Other;
 }
 
 template <class R>
@@ -48,7 +32,6 @@ void PhysicsWorld::Impl::Join(Collider& c) {
     rec->owner = &c.gameObject();
     rec->pose = &c.transform();
     rec->version = rec->pose->Version();
-    rec->exact = ExactKind(c);
     c._record = rec.get();
     InsertBySerial(colliders, std::move(rec));
     structureDirty = true;
@@ -212,7 +195,7 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
         ++stillChanges;
     }
     // Most that get here only moved: their description is read afresh only when it changed.
-    bool rebuild = !rec.built || !Describes(rec) || c.isTrigger != rec.trigger;
+    bool rebuild = !rec.built || !c.Describes(rec.geometry) || c.isTrigger != rec.trigger;
     Vector3 scale = rec.scale;
     if (poseChanged || !rec.built) {
         scale = t.LossyScale();

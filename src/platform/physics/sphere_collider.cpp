@@ -7,3 +7,7 @@ Collider::Geometry SphereCollider::Describe() const {
     g.radius = radius;
     return g;
 }
+
+bool SphereCollider::Describes(const Geometry& g) const {
+    return g.kind == Geometry::Kind::Sphere && g.center == center && g.radius == radius;
+}

@@ -9,4 +9,5 @@ public:
     float radius = 0.5f;
 
     Geometry Describe() const override;
+    bool Describes(const Geometry& g) const override;
 };
