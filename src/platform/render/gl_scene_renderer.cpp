@@ -210,8 +210,8 @@ void GlSceneRenderer::Begin(const Camera& camera) {
     _view = camera.ViewMatrix();
     _projection = camera.ProjectionMatrix();
     // The view's six planes from the rows of view-projection: left, right, bottom, top, near, far.
-    const Matrix4 vp = _projection * _view;
-    const glm::vec4 row[4] = {glm::row(vp, 0), glm::row(vp, 1), glm::row(vp, 2), glm::row(vp, 3)};
+    const Matrix4 viewProj = _projection * _view;
+    const glm::vec4 row[4] = {glm::row(viewProj, 0), glm::row(viewProj, 1), glm::row(viewProj, 2), glm::row(viewProj, 3)};
     const glm::vec4 planes[6] = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
                                  row[3] - row[1], row[3] + row[2], row[3] - row[2]};
     for (int i = 0; i < 6; ++i) _planes[i] = planes[i] / glm::length(glm::vec3(planes[i]));
@@ -230,7 +230,6 @@ void GlSceneRenderer::Begin(const Camera& camera) {
     const Vector3 ambientSky = Mix(ambient * 1.08f, Rgb(RenderSettings::skyTopColor), 0.18f);
     const Vector3 ambientGround = ambient * 0.72f;
 
-    const Matrix4 viewProj = _projection * _view;
     const Color fog = RenderSettings::fogColor;
     for (const auto& [shader, u] : {std::pair{_mesh.get(), _u}, std::pair{_meshInstanced.get(), _ui}}) {
         shader->Use();
@@ -262,15 +261,15 @@ void GlSceneRenderer::SetWinding(bool clockwise) {
 }
 
 void GlSceneRenderer::DrawAlone(const RenderList::Item& item, const GlMeshCache::Entry& e) {
-    const Material& m = *item.material;
+    // The same values an instanced copy takes, as uniforms.
+    const Instance in = InstanceOf(item);
     SetWinding(Clockwise(item.model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normalMatrix(in.normal[0], in.normal[1], in.normal[2]);
     glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(_u.color, m.color.r, m.color.g, m.color.b, item.alpha);
-    const Color em = m.GetColor(Material::EmissionColor);
-    glUniform3f(_u.emission, em.r, em.g, em.b);
-    glUniform1f(_u.unlit, m.unlit ? 1.0f : 0.0f);
+    glUniform4fv(_u.color, 1, glm::value_ptr(in.color));
+    glUniform3fv(_u.emission, 1, glm::value_ptr(in.emissionUnlit));
+    glUniform1f(_u.unlit, in.emissionUnlit.w);
     glBindVertexArray(e.vao);
     glDrawElements(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr);
     ++_drawCalls;
