@@ -27,16 +27,9 @@
 #include "content/game_assets.h"
 #include "content/game_scenes.h"
 #include "core/game_manager.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/random.h"
-#include "platform/services/analytics.h"
-#include "platform/services/haptics.h"
 #include "platform/services/player_prefs.h"
-#include "platform/services/recording_analytics.h"
-#include "platform/services/recording_haptics.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -52,18 +45,9 @@ double Percentile(std::vector<double> v, double p) {
 class Race {
 public:
     explicit Race(int level) {
-        Engine::Reset();
-        Application::ResetForTests();
-        Random::InitState(1);
-        Log::SetEcho(false);
-        PlayerPrefs::Install(nullptr);
-        Analytics::Install(std::make_unique<RecordingAnalytics>());
-        Haptics::Install(std::make_unique<RecordingHaptics>());
+        PrepareMemorySession();
         GameAssets::Load(DefaultAssetsDir().string());
-        auto& in = Input::State();
-        in = InputState{};
-        in.screenWidth = 1080;
-        in.screenHeight = 1920;
+        UseReferenceScreen();
         Engine::Get().SetSceneList(GameScenes());
         InstallGameSystems();
         PlayerPrefs::SetInt("Level", level);

@@ -1,5 +1,6 @@
 #include "targets.h"
 
+#include "app/lib/game_session.h"
 #include "app/lib/replay.h"
 #include "app/lib/script.h"
 #include "app/lib/version.h"
@@ -7,16 +8,8 @@
 #include "content/game_scenes.h"
 #include "content/level_data.h"
 #include "field/ghost_run.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/random.h"
-#include "platform/services/analytics.h"
-#include "platform/services/haptics.h"
 #include "platform/services/player_prefs.h"
-#include "platform/services/recording_analytics.h"
-#include "platform/services/recording_haptics.h"
 
 #ifndef DOWNROLL_SOURCE_DIR
 #define DOWNROLL_SOURCE_DIR "."
@@ -34,14 +27,7 @@ void BuildAndRun(const LevelData& level) {
         GameAssets::Load(FuzzAssetsDir());
         loaded = true;
     }
-    Engine::Reset();
-    Application::ResetForTests();
-    Random::InitState(1);
-    Log::SetEcho(false);
-    PlayerPrefs::Install(nullptr);
-    Analytics::Install(std::make_unique<RecordingAnalytics>());
-    Haptics::Install(std::make_unique<RecordingHaptics>());
-    Input::State() = InputState{};
+    PrepareMemorySession();
     GameAssets::Get().levels = {level};
     Engine& e = Engine::Get();
     e.SetSceneList(GameScenes());

@@ -20,6 +20,8 @@
 #include "platform/services/jsonl_analytics.h"
 #include "platform/services/no_haptics.h"
 #include "platform/services/player_prefs.h"
+#include "platform/services/recording_analytics.h"
+#include "platform/services/recording_haptics.h"
 #include "platform/services/sqlite_prefs_store.h"
 
 #ifndef DOWNROLL_SOURCE_DIR
@@ -43,6 +45,17 @@ void UseReferenceScreen() {
     auto& in = Input::State();
     in.screenWidth = 1080;
     in.screenHeight = 1920;
+}
+
+void PrepareMemorySession() {
+    Engine::Reset();
+    Application::ResetForTests();
+    Random::InitState(1);
+    Log::SetEcho(false);
+    PlayerPrefs::Install(nullptr);
+    Analytics::Install(std::make_unique<RecordingAnalytics>());
+    Haptics::Install(std::make_unique<RecordingHaptics>());
+    Input::State() = InputState{};
 }
 
 void EndSession() {

@@ -25,6 +25,10 @@ struct BadStartLevel : std::runtime_error {
 // beforeBoot runs with the services up and before the first scene loads (a replay's start).
 SessionSetup PrepareSession(const Options& options,
                             const std::function<void(const std::filesystem::path& dataDir)>& beforeBoot = {});
+// A run kept in memory, as the fuzzers and benchmarks play the game: a fresh engine, seed 1,
+// no log echo, saved entries in memory, recording analytics and vibration, input at rest.
+// The caller loads assets, builds the scene list and boots.
+void PrepareMemorySession();
 // Hands the services back once a run is over, so the saved entries close their file.
 void EndSession();
 std::filesystem::path DefaultAssetsDir();
