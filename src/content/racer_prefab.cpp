@@ -38,6 +38,7 @@
 #include "field/racer_shape.h"
 #include "racer/prevent_falling.h"
 #include "racer/rolling_sound.h"
+#include "racer/racer_layers.h"
 #include "racer/small_detector.h"
 #include "racer/stick_ground_manager.h"
 #include "racer/wheel_detector.h"
@@ -217,8 +218,10 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     root.transform().SetPosition({racer.start.x, 0, racer.start.z});
 
     // The wheel: its local up is the axle, turned to -Z so a positive torque rolls it down +X.
+    IgnoreRacerLayers();
     GameObject& wheel = GameObject::Create("Wheel_" + racer.colour, &root.transform());
     if (racer.isPlayer) wheel.tag = tags::MainPlayerWheel;
+    wheel.layer = WheelLayer;
     wheel.transform().SetPosition(racer.start);
     wheel.transform().SetLocalEulerAngles({-90, 0, 0});
     auto& body = wheel.AddComponent<Rigidbody>();
@@ -276,6 +279,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     // The racer's trigger volume: what track objects and other racers meet.
     GameObject& volume = Follower("RacerTrigger", root, wheel, {0, 0, 0});
     volume.tag = tags::Player;
+    volume.layer = RacerVolumeLayer;
     TriggerSphere(volume, WheelRadius + 0.15f);
     auto& trigger = volume.AddComponent<PlayerTrigger>();
     trigger.PlayerObject = player;
@@ -294,6 +298,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     for (const Probe& p : Probes) {
         const float a = p.degrees * Math::Deg2Rad;
         GameObject& probe = Child(p.name, hub, {ProbeReach * std::sin(a), -ProbeReach * std::cos(a), 0});
+        probe.layer = ProbeLayer;
         TriggerSphere(probe, ProbeRadius);
         probe.AddComponent<SmallDetector>().Index = p.index;
     }
@@ -302,6 +307,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     stick.transform().SetPosition(racer.start);
     auto& sticker = stick.AddComponent<StickGroundManager>();
     GameObject& feet = Child("GroundDetector", stick, {0, -WheelRadius, 0});
+    feet.layer = ProbeLayer;
     // A small sphere: cheap against the track's triangles, where a box is not.
     TriggerSphere(feet, 0.12f);
     sticker.Wheel = body;

@@ -43,6 +43,28 @@ constexpr bool InheritsCollisionStay = requires {
     requires std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(Collider&)>;
 };
 
+// An object's layer: a number from 0 to 31 for rays, cameras and which layers collide. It
+// reads and assigns as an int; every assignment that changes one is counted, so what is
+// found per layer (a ray's targets, the pairs the physics world tests) is kept until then.
+class Layer {
+public:
+    Layer(int value = 0) : _value(value) {}
+    Layer& operator=(int value) {
+        if (value != _value) ++_changes;
+        _value = value;
+        return *this;
+    }
+    Layer& operator=(const Layer& other) { return *this = other._value; }
+    Layer(const Layer&) = default;
+    operator int() const { return _value; }
+    // Changes to any object's layer so far.
+    static unsigned Changes() { return _changes; }
+
+private:
+    int _value;
+    static inline unsigned _changes = 0;
+};
+
 class GameObject : public Object {
 public:
     // Creates an object in the scene being built (or the active scene), under parent if given.
@@ -51,7 +73,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    Layer layer;
 
     Transform& transform() { return _transform; }
     const Transform& transform() const { return _transform; }

@@ -18,4 +18,11 @@ public:
     // false; disabled colliders never do. A ray starting inside a convex shape does not see it.
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                         bool hitTriggers = true);
+
+    // Colliders on layers a and b (0 to 31; a may be b) never touch and never trigger each
+    // other while this holds; pairs under way end at the next step, with their exits. A body
+    // touches by its own object's layer, a trigger by its object's. Rays see every layer in
+    // their mask. A setting of the running engine's world, which starts with none ignored.
+    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int a, int b);
 };

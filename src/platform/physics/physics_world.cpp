@@ -13,7 +13,7 @@ struct StepHook {
 };
 }  // namespace
 
-PhysicsWorld::Impl::Impl() {
+PhysicsWorld::Impl::Impl() : layersSeen(Layer::Changes()) {
     InstallContactCallbacks();
     world.setForceUpdateAllAabbs(false);  // statics are updated when they move
     gravity = Physics::gravity;
@@ -55,6 +55,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                            bool hitTriggers) {
     return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
 }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { _impl->IgnoreLayerCollision(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return _impl->layerMatrix.Ignores(a, b); }
 
 void PhysicsWorld::Join(Collider& c) { _impl->Join(c); }
 void PhysicsWorld::Leave(Collider& c, bool deliverExits) { _impl->Leave(c, deliverExits); }

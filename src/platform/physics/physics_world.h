@@ -39,6 +39,9 @@ public:
     void Step(float dt);
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers);
     long long StepCount() const;
+    // Layers 0 to 31 that ignore each other (see Physics); others are left alone.
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
 
 private:
     friend class Collider;

@@ -42,6 +42,21 @@ inline bool OnLayers(const GameObject& g, unsigned layerMask) {
     return g.layer >= 0 && g.layer < 32 && ((layerMask >> g.layer) & 1u) != 0;
 }
 
+// Which layers ignore each other: never touching, never triggering each other. Rays are
+// not affected.
+struct LayerMatrix {
+    unsigned ignored[32] = {};  // bit b of ignored[a]: a and b ignore each other
+    static bool Valid(int layer) { return layer >= 0 && layer < 32; }
+    bool Ignores(int a, int b) const { return Valid(a) && Valid(b) && ((ignored[a] >> b) & 1u) != 0; }
+    // Whether anything changed.
+    bool Set(int a, int b, bool ignore) {
+        if (!Valid(a) || !Valid(b) || Ignores(a, b) == ignore) return false;
+        ignored[a] ^= 1u << b;
+        if (a != b) ignored[b] ^= 1u << a;
+        return true;
+    }
+};
+
 void SetSurface(btCollisionObject& o, const PhysicMaterial& m);
 // Contact callbacks of every world: surface values combined per material, and the seam fix
 // for our track meshes.
@@ -130,10 +145,11 @@ struct ColliderRecord {
             physics_detail::Solid solid;  // it holds still while kept
         };
         unsigned still = ~0u;
-        // Who may share it: the things listed depend on whether the asker is a trigger and
-        // on the body it hangs under.
+        // Who may share it: the things listed depend on whether the asker is a trigger, on
+        // the body it hangs under and on its layer.
         bool sensor = false;
         const BodyRecord* attached = nullptr;
+        int layer = 0;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         std::vector<Thing> things;
         std::vector<Mesh> meshes;
@@ -180,11 +196,19 @@ inline btDefaultCollisionConstructionInfo CollisionPools() {
     return info;
 }
 
+// The layer a solid in Bullet's world goes by: a static collider's object's, a body's object's.
+int LayerOf(const btCollisionObject* o);
+
 class Dispatcher : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    // A static collider that hangs under a body never collides with that body.
+    Dispatcher(btCollisionConfiguration* config, const LayerMatrix& layers)
+        : btCollisionDispatcher(config), _layers(layers) {}
+    // A static collider that hangs under a body never collides with that body, nor a solid
+    // with one on a layer its own ignores.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    const LayerMatrix& _layers;
 };
 }  // namespace physics_detail
 
@@ -231,7 +255,8 @@ struct PhysicsWorld::Impl {
     using Verdict = ShapeOverlap::Verdict;
 
     btDefaultCollisionConfiguration config{physics_detail::CollisionPools()};
-    physics_detail::Dispatcher dispatcher{&config};
+    physics_detail::LayerMatrix layerMatrix;
+    physics_detail::Dispatcher dispatcher{&config, layerMatrix};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -253,6 +278,16 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0, 0, 0};
     long long steps = 0;
     unsigned stillChanges = 0;  // bumped whenever anything that holds still changes in the world
+    unsigned members = 0;       // bumped whenever a collider or body joins or leaves
+    unsigned layersSeen;        // Layer::Changes() when the layers were last followed
+    // What a ray on a layer mask may hit: the colliders and bodies on those layers, by serial,
+    // kept until one joins or leaves or any layer changes.
+    struct RayCandidates {
+        unsigned mask, members, layers;
+        std::vector<ColliderRecord*> colliders;
+        std::vector<BodyRecord*> bodies;
+    };
+    std::vector<RayCandidates> rayCandidates;
     // Working lists of a step, kept to spare their allocations.
     std::vector<const btCollisionObject*> candidates;
     std::vector<const btDbvtNode*> walk;
@@ -312,6 +347,11 @@ struct PhysicsWorld::Impl {
     void SyncBody(BodyRecord& br);
     void Sync();
     void SyncFollowers();
+    // After a layer or the matrix changed: what was found by layer is looked for again, and
+    // contacts between solids that now ignore each other are dropped.
+    void FollowLayers();
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool Ignores(const Collider& a, const Collider& b) const;
 
     // -------- the step (physics_world_step.cpp)
     void Step(float dt);
@@ -335,6 +375,7 @@ struct PhysicsWorld::Impl {
     void Send(EventKind kind, Collider& a, Collider& b);
 
     // -------- rays (physics_world_rays.cpp)
+    const RayCandidates& RayCandidatesFor(unsigned layerMask);
     void SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi);
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers);
 };

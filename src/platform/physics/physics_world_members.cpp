@@ -35,6 +35,7 @@ void PhysicsWorld::Impl::Join(Collider& c) {
     c._record = rec.get();
     InsertBySerial(colliders, std::move(rec));
     structureDirty = true;
+    ++members;
 }
 
 void PhysicsWorld::Impl::Leave(Collider& c, bool deliverExits) {
@@ -43,6 +44,7 @@ void PhysicsWorld::Impl::Leave(Collider& c, bool deliverExits) {
     Teardown(*rec);
     c._record = nullptr;
     EraseRecord(colliders, rec);
+    ++members;
     std::vector<Pair> ended;
     std::erase_if(pairs, [&](const Pair& p) {
         if (p.a != &c && p.b != &c) return false;
@@ -82,6 +84,7 @@ void PhysicsWorld::Impl::Join(Rigidbody& rb) {
     rb._record = rec.get();
     InsertBySerial(bodies, std::move(rec));
     structureDirty = bodiesChanged = true;
+    ++members;
 }
 
 void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
@@ -102,6 +105,7 @@ void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
     rb._record = nullptr;
     EraseRecord(bodies, rec);
     structureDirty = bodiesChanged = true;
+    ++members;
 }
 
 // ------------------------------------------------------------ colliders
@@ -363,6 +367,7 @@ void PhysicsWorld::Impl::Sync() {
     // hierarchy above the collider changes, which moves it): only then do all look again.
     const bool structure = bodiesChanged;
     structureDirty = bodiesChanged = false;
+    if (Layer::Changes() != layersSeen) FollowLayers();
     for (auto& rec : colliders) SyncCollider(*rec, structure);
     for (auto& br : bodies) SyncBody(*br);
 }
@@ -372,4 +377,24 @@ void PhysicsWorld::Impl::Sync() {
 void PhysicsWorld::Impl::SyncFollowers() {
     for (auto& rec : colliders)
         if (rec->attached && rec->object && rec->pose->Version() != rec->version) SyncCollider(*rec, false);
+}
+
+// ------------------------------------------------------------ layers
+
+void PhysicsWorld::Impl::FollowLayers() {
+    layersSeen = Layer::Changes();
+    ++stillChanges;  // the overlaps kept were found with the layers as they were
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+        if (layerMatrix.Ignores(LayerOf(man->getBody0()), LayerOf(man->getBody1()))) man->clearManifold();
+    }
+}
+
+void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (layerMatrix.Set(a, b, ignore)) FollowLayers();
+}
+
+bool PhysicsWorld::Impl::Ignores(const Collider& a, const Collider& b) const {
+    return layerMatrix.Ignores(a.gameObject().layer, b.gameObject().layer);
 }

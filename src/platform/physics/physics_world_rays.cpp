@@ -80,6 +80,28 @@ void RayThroughTargets(const btVector3& from, const RaySlab& slab, RayQuery& q,
 }
 }  // namespace
 
+const PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(unsigned layerMask) {
+    RayCandidates* kept = nullptr;
+    for (RayCandidates& c : rayCandidates)
+        if (c.mask == layerMask) kept = &c;
+    if (kept && kept->members == members && kept->layers == Layer::Changes()) return *kept;
+    if (!kept) {
+        // A game asks on a few masks; one that asks on ever new ones keeps only the latest.
+        if (rayCandidates.size() >= 8) rayCandidates.erase(rayCandidates.begin());
+        kept = &rayCandidates.emplace_back();
+        kept->mask = layerMask;
+    }
+    kept->members = members;
+    kept->layers = Layer::Changes();
+    kept->colliders.clear();
+    kept->bodies.clear();
+    for (auto& rec : colliders)
+        if (OnLayers(*rec->owner, layerMask)) kept->colliders.push_back(rec.get());
+    for (auto& br : bodies)
+        if (OnLayers(br->rb->gameObject(), layerMask)) kept->bodies.push_back(br.get());
+    return *kept;
+}
+
 // Before a ray: all that the ray may see is brought up to date, as a full sync would put
 // it; the rest waits for the coming step. On the way it lists what the ray may hit (see
 // RayTargets) and the box round the triggers among that.
@@ -87,8 +109,8 @@ void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVect
     if (structureDirty) Sync();
     rayTargets.clear();
     raySensors.clear();
-    for (auto& rec : colliders) {
-        if (!OnLayers(*rec->owner, layerMask)) continue;
+    const RayCandidates& candidates = RayCandidatesFor(layerMask);
+    for (ColliderRecord* rec : candidates.colliders) {
         SyncCollider(*rec, false);
         if (!rec->object) continue;
         if (rec->role != Role::Sensor) {
@@ -100,11 +122,10 @@ void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVect
             }
             sensorLo.setMin(rec->lo);
             sensorHi.setMax(rec->hi);
-            raySensors.push_back(rec.get());
+            raySensors.push_back(rec);
         }
     }
-    for (auto& br : bodies) {
-        if (!OnLayers(br->rb->gameObject(), layerMask)) continue;
+    for (BodyRecord* br : candidates.bodies) {
         SyncBody(*br);
         if (br->inWorld && !br->parts.empty()) rayTargets.push_back(br->body.get());
     }

@@ -88,8 +88,15 @@ void physics_detail::InstallContactCallbacks() {
     gCalculateCombinedRestitutionCallback = CombineRestitution;
 }
 
+int physics_detail::LayerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == KindCollider) return static_cast<const ColliderRecord*>(o->getUserPointer())->owner->layer;
+    if (o->getUserIndex() == KindBody) return static_cast<const BodyRecord*>(o->getUserPointer())->rb->gameObject().layer;
+    return -1;
+}
+
 bool physics_detail::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    return btCollisionDispatcher::needsCollision(a, b) && !UnderBody(a, b) && !UnderBody(b, a);
+    return btCollisionDispatcher::needsCollision(a, b) && !UnderBody(a, b) && !UnderBody(b, a) &&
+           !_layers.Ignores(LayerOf(a), LayerOf(b));
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

@@ -30,11 +30,18 @@ void Add(std::vector<Found>& out, Collider* x, Collider* y) {
 
 // Which pairs a moving thing (a body, or a trigger or collider that follows a moving
 // transform) is tested in: a body with triggers, a collider with triggers, and a
-// trigger also with static colliders; never two things of the same body.
-bool Wanted(const BodyRecord* selfBody, const ColliderRecord* selfRec, const ColliderRecord& other) {
-    if (selfBody) return other.role == Role::Sensor && other.attached != selfBody;
+// trigger also with static colliders; never two things of the same body, nor two on
+// layers that ignore each other. (A body of several parts has its pairs sorted out by
+// layer once they are found.)
+bool Wanted(const LayerMatrix& layers, const BodyRecord* selfBody, const ColliderRecord* selfRec,
+            const ColliderRecord& other) {
+    if (selfBody) {
+        if (other.role != Role::Sensor || other.attached == selfBody) return false;
+        return selfBody->parts.size() != 1 || !layers.Ignores(selfBody->parts.front()->owner->layer, other.owner->layer);
+    }
     if (other.role != Role::Sensor && selfRec->role != Role::Sensor) return false;
-    return !(selfRec->attached && other.attached == selfRec->attached);
+    if (selfRec->attached && other.attached == selfRec->attached) return false;
+    return !layers.Ignores(selfRec->owner->layer, other.owner->layer);
 }
 
 // Bullet's own answer for one pair, for the shapes and the close calls the closed-form
@@ -370,7 +377,7 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
     const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
     for (const btCollisionObject* o : candidates) {
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
-        if (!Wanted(&br, nullptr, other)) continue;
+        if (!Wanted(layerMatrix, &br, nullptr, other)) continue;
         switch (Between(self, *o)) {
             case Verdict::Apart: break;
             case Verdict::Overlap: Add(overlaps, br.parts.front()->collider, other.collider); break;  // its one shape
@@ -389,8 +396,9 @@ const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(C
                                                                                const btVector3& hi) {
     const bool sensor = rec.role == Role::Sensor;
     const auto holds = [&](const ColliderRecord::Near& n) {
-        return n.still == stillChanges && n.sensor == sensor && n.attached == rec.attached && lo.x() >= n.lo.x() &&
-               lo.y() >= n.lo.y() && lo.z() >= n.lo.z() && hi.x() <= n.hi.x() && hi.y() <= n.hi.y() && hi.z() <= n.hi.z();
+        return n.still == stillChanges && n.sensor == sensor && n.attached == rec.attached && n.layer == rec.owner->layer &&
+               lo.x() >= n.lo.x() && lo.y() >= n.lo.y() && lo.z() >= n.lo.z() && hi.x() <= n.hi.x() && hi.y() <= n.hi.y() &&
+               hi.z() <= n.hi.z();
     };
     if (rec.near && holds(*rec.near)) return rec.near->things;
     // Everything near a box inside another sphere's region is among what that region holds.
@@ -406,6 +414,7 @@ const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(C
     near.still = stillChanges;
     near.sensor = sensor;
     near.attached = rec.attached;
+    near.layer = rec.owner->layer;
     const btVector3 reach(NearReach, NearReach, NearReach);
     near.lo = lo - reach;
     near.hi = hi + reach;
@@ -413,7 +422,7 @@ const std::vector<ColliderRecord::Near::Thing>& PhysicsWorld::Impl::NearThings(C
     for (const btCollisionObject* o : candidates) {
         if (o == rec.object.get()) continue;
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
-        if (Moving(other) || !Wanted(nullptr, &rec, other)) continue;
+        if (Moving(other) || !Wanted(layerMatrix, nullptr, &rec, other)) continue;
         ColliderRecord::Near::Thing t{o,
                                       {},
                                       {},
@@ -464,7 +473,7 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
         for (const btCollisionObject* o : candidates) {
             if (o == &obj) continue;
             const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
-            if (Moving(other) || !Wanted(nullptr, &rec, other)) continue;
+            if (Moving(other) || !Wanted(layerMatrix, nullptr, &rec, other)) continue;
             Verdict v = Verdict::Unsure;
             if (self.kind == Solid::Kind::Box && kept.anyTurn) v = AnyTurn(self, *o);
             if (v == Verdict::Unsure) {
@@ -527,7 +536,7 @@ void PhysicsWorld::Impl::MovingPairs() {
         for (size_t j = i + 1; j < extents.size() && extents[j].lo.x() <= a.hi.x(); ++j) {
             const Extent& b = extents[j];
             if (b.lo.y() > a.hi.y() || a.lo.y() > b.hi.y() || b.lo.z() > a.hi.z() || a.lo.z() > b.hi.z()) continue;
-            if (!Wanted(nullptr, a.rec, *b.rec)) continue;
+            if (!Wanted(layerMatrix, nullptr, a.rec, *b.rec)) continue;
             if (MovingOverlap(*a.rec, *b.rec)) Add(overlaps, a.rec->collider, b.rec->collider);
         }
     }
@@ -547,6 +556,7 @@ void PhysicsWorld::Impl::Contacts() {
     overlaps.erase(
         std::unique(overlaps.begin(), overlaps.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
         overlaps.end());
+    std::erase_if(overlaps, [this](const Found& f) { return Ignores(*f.a, *f.b); });
 
     events.clear();
     next.clear();

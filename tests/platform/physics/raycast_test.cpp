@@ -294,3 +294,31 @@ TEST_F(RaycastTest, EachKindsOwnFieldsChangedBetweenStepsAreSeen) {
         Steps(1);
     }
 }
+
+// What a mask may hit is kept between rays: an object that takes another layer, a collider
+// that joins and a body are each seen on the layer they are on now.
+TEST_F(RaycastTest, ALayerChangeOrANewcomerIsSeenByTheNextRay) {
+    GameObject& near = Wall("Near", 3, 1);
+    Wall("Far", 6, 2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 2, hit));
+    EXPECT_EQ(hit.gameObject->name, "Far");
+    near.layer = 2;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 2, hit));
+    EXPECT_EQ(hit.gameObject, &near);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 1, hit));
+
+    Rigidbody& ball = Ball("Ball", {1.5f, 0, 0});
+    ball.useGravity = false;
+    ball.gameObject().layer = 2;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 2, hit));
+    EXPECT_EQ(hit.rigidbody, &ball);
+    ball.gameObject().layer = 4;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 2, hit));
+    EXPECT_EQ(hit.gameObject, &near);
+
+    Physics::IgnoreLayerCollision(0, 2);  // which layers collide is no business of rays
+    Physics::IgnoreLayerCollision(2, 2);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 2, hit));
+    EXPECT_EQ(hit.gameObject, &near);
+}
