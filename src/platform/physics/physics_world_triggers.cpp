@@ -523,8 +523,21 @@ bool PhysicsWorld::Impl::MovingOverlap(const ColliderRecord& a, const ColliderRe
 void PhysicsWorld::Impl::MovingPairs() {
     nextVerdicts.clear();
     extents.clear();
+    // One whose layer ignores every layer among the moving ones has no pair to find here.
+    unsigned present = 0;
+    bool anyOffMatrix = false;
     for (auto& rec : colliders) {
         if (!Moving(*rec)) continue;
+        const int layer = rec->owner->layer;
+        if (LayerMatrix::Valid(layer))
+            present |= 1u << layer;
+        else
+            anyOffMatrix = true;
+    }
+    for (auto& rec : colliders) {
+        if (!Moving(*rec)) continue;
+        const int layer = rec->owner->layer;
+        if (!anyOffMatrix && LayerMatrix::Valid(layer) && (layerMatrix.ignored[layer] & present) == present) continue;
         Extent e;
         PaddedBox(*rec->object, e.lo, e.hi);
         e.rec = rec.get();
