@@ -5,6 +5,7 @@
 #include "field/ui_ranking.h"
 #include "platform/physics/sphere_collider.h"
 #include "racer/boost.h"
+#include "racer/racer_layers.h"
 #include "support/race_scene.h"
 
 namespace {
@@ -181,4 +182,46 @@ TEST_F(TrackTriggerTest, OnlyThePlayerPushesAndAwayFromItself) {
     EXPECT_FLOAT_EQ(v.y, 1.0f / 15);
     EXPECT_FLOAT_EQ(v.z, 1.0f / 15);
     EXPECT_EQ(own, Vector3(0)) << "bots do not push";
+}
+
+namespace {
+// Notes the layer of everything its object's trigger meets.
+class MetLayers : public Component {
+public:
+    std::vector<int> layers;
+    void OnTriggerStay(Collider& other) override { layers.push_back(other.gameObject().layer); }
+};
+}  // namespace
+
+// In a full field riding side by side, each racer's probes and ground detector feel only the
+// ground, and its trigger volume never meets a wheel, a probe or the ground; the volumes
+// still meet each other, which is how the player pushes.
+TEST_F(TrackTriggerTest, ARacersPartsMeetOnlyWhatTheyListenFor) {
+    FullField();
+    BootRace();
+    std::vector<MetLayers*> feelers, volumes;
+    std::vector<const MetLayers*> onFlatGround;  // the front and rear probes reach it on slopes only
+    for (const char* colour : {"Blue", BotColours[4]}) {
+        for (const char* name : {"ProbeRear", "ProbeBottom", "ProbeFront", "GroundDetector"}) {
+            feelers.push_back(&Part(colour, name).AddComponent<MetLayers>());
+            if (std::string(name) == "ProbeBottom" || std::string(name) == "GroundDetector")
+                onFlatGround.push_back(feelers.back());
+        }
+        volumes.push_back(&Part(colour, "RacerTrigger").AddComponent<MetLayers>());
+    }
+    StartRace();
+    Place(BotColours[4], Wheel().transform().Position() + Vector3(0.4f, 0, 0.9f));  // volumes overlapping
+    RunFor(1);
+    for (const MetLayers* f : onFlatGround) EXPECT_FALSE(f->layers.empty());
+    for (const MetLayers* f : feelers)
+        for (int layer : f->layers) EXPECT_EQ(layer, GroundLayer);
+    bool volumesMet = false;
+    for (const MetLayers* v : volumes)
+        for (int layer : v->layers) {
+            EXPECT_NE(layer, GroundLayer);
+            EXPECT_NE(layer, ProbeLayer);
+            EXPECT_NE(layer, WheelLayer);
+            volumesMet |= layer == RacerVolumeLayer;
+        }
+    EXPECT_TRUE(volumesMet);
 }

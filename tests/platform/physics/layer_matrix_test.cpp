@@ -73,14 +73,14 @@ TEST_F(LayerMatrixTest, FollowersPairByLayerWithStillThingsAndEachOther) {
         Steps(1);
     }
     const long long last = StepCount();
-    EXPECT_EQ(Since(last), (std::vector<std::string>{"6 Pickup stay Volume", "6 Volume stay Pickup",
-                                                     "6 Floor stay Probe", "6 Probe stay Floor"}));
+    EXPECT_EQ(Since(last), (std::vector<std::string>{"6 Pickup stay Volume", "6 Volume stay Pickup", "6 Floor stay Probe",
+                                                     "6 Probe stay Floor"}));
 
     volume.layer = 10;  // held still now, it finds again what its new layer meets
     Steps(1);
-    EXPECT_EQ(Since(last + 1), (std::vector<std::string>{"7 Pickup stay Volume", "7 Volume stay Pickup",
-                                                         "7 Floor stay Probe", "7 Probe stay Floor",
-                                                         "7 Floor enter Volume", "7 Volume enter Floor"}));
+    EXPECT_EQ(Since(last + 1),
+              (std::vector<std::string>{"7 Pickup stay Volume", "7 Volume stay Pickup", "7 Floor stay Probe",
+                                        "7 Probe stay Floor", "7 Floor enter Volume", "7 Volume enter Floor"}));
 }
 
 TEST_F(LayerMatrixTest, SolidsOnIgnoredLayersPassThroughEvenMidContact) {
