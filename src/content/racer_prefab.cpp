@@ -116,6 +116,7 @@ void BuildRider(GameObject& root, GameObject& wheel, const RacerSpec& racer, Pla
     GameObject& rider = Child("Rider", root);
     auto& anim = rider.AddComponent<Animator>();
     anim.controller = RiderController();
+    anim.drawingOnly = true;  // nothing reads the rider's state back
     auto& pa = rider.AddComponent<PlayerAnimation>();
     pa.Anim = anim;
     pa.Wheel = body;

@@ -11,6 +11,7 @@ class Rigidbody;
 
 class PlayerAnimation : public Component {
 public:
+    PlayerAnimation() { drawingOnly = true; }  // it only poses the rider; FreeFall is a call, not a hook
     // Scene settings
     Ref<Animator> Anim;
     Ref<Rigidbody> Wheel;

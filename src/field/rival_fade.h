@@ -10,6 +10,7 @@ class Player;
 
 class RivalFade : public Component {
 public:
+    RivalFade() { drawingOnly = true; }  // it only fades what is drawn
     // Scene settings
     Ref<Player> Racer;
     float FadedAlpha = 0.28f;

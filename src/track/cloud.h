@@ -37,6 +37,7 @@ private:
 // A cloud for the scenery: fades in, never solid.
 class CloudDecorative : public Component {
 public:
+    CloudDecorative() { drawingOnly = true; }  // it only fades what is drawn
     void Start() override;
     void Update() override;
 

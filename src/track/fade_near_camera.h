@@ -14,6 +14,7 @@ class MeshRenderer;
 
 class FadeNearCamera : public Component {
 public:
+    FadeNearCamera() { drawingOnly = true; }  // it only fades what is drawn
     // Scene settings
     float Near = 1.5f;  // distance from the camera to the object's box where it is gone
     float Far = 7;      // where it starts to fade

@@ -4,6 +4,7 @@
 // Turns its object about the vertical, for pickups that catch the eye.
 class Spinner : public Component {
 public:
+    Spinner() { drawingOnly = true; }  // it only turns what is drawn
     // Scene settings
     float DegreesPerSecond = 120;
 

@@ -55,6 +55,18 @@ else
     echo "scenario reproducible when slowed down: FAILED"; failed=$((failed + 1))
 fi
 
+# ... and whether or not frames are drawn: a run that will draw none (no screenshot) skips
+# what only changes the picture, and must play the same game as one that runs it.
+mkdir -p "$work/drawn"
+"$bin" --headless --data-dir "$work/drawn" --script "$here/race_without_steering.json" \
+    --trace "$work/drawn/trace.jsonl" --screenshot "$work/drawn/first.png" --at-frame 1 >/dev/null 2>&1
+if cmp -s "$work/race_without_steering/trace.jsonl" "$work/drawn/trace.jsonl"; then
+    echo "scenario the same whether or not frames are drawn: passed"; passed=$((passed + 1))
+else
+    diff "$work/race_without_steering/trace.jsonl" "$work/drawn/trace.jsonl" | head -n 5
+    echo "scenario the same whether or not frames are drawn: FAILED"; failed=$((failed + 1))
+fi
+
 # The whole campaign, played by the autopilot: every level must end in a win or a fail.
 levels=$(grep -o '"level_[0-9]*\.json"' "$here/../../assets/levels/campaign.json" | wc -l)
 if "$bin" --headless --autoplay --levels "1-$levels" --report "$work/campaign.json" >"$work/campaign.txt" 2>&1; then

@@ -87,6 +87,7 @@ int RunAutoplay(const Options& given) {
     pilot.tapsContinue = false;
     pilot.steers = !o.noSteer;
     Engine& e = Engine::Get();
+    e.framesDrawn = shot != nullptr;  // without a screenshot no frame is ever drawn
     std::vector<LevelResult> results;
     int level = first;
     bool playing = false;

@@ -56,6 +56,7 @@ void PrepareMemorySession() {
     Analytics::Install(std::make_unique<RecordingAnalytics>());
     Haptics::Install(std::make_unique<RecordingHaptics>());
     Input::State() = InputState{};
+    Engine::Get().framesDrawn = false;
 }
 
 void EndSession() {

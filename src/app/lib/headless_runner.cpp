@@ -54,6 +54,7 @@ int RunHeadless(Options o) {
     if (player) player->setAutopilot = [&](bool on) { autopilotOn = on; };
 
     Engine& e = Engine::Get();
+    e.framesDrawn = shot != nullptr;  // without a screenshot no frame is ever drawn
     const float seconds = o.seconds.value_or(DefaultSeconds);
     int status = 0;
     std::string failure;

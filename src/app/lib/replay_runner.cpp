@@ -58,6 +58,7 @@ int RunHeadlessReplay(const Options& given) {
     if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace);
 
     Engine& e = Engine::Get();
+    e.framesDrawn = shot != nullptr;  // without a screenshot no frame is ever drawn
     ReplayFeeder feeder(*replay);
     while (!feeder.Done()) {
         const float frameTime = feeder.Apply();

@@ -262,9 +262,14 @@ void Engine::Frame(float frameTime) {
         if (physicsStep) physicsStep(FixedStep);
         _inFixedStep = false;
     }
-    EachLive(_updaters, [](Component& c) { c.Update(); });
+    const bool drawn = framesDrawn;
+    EachLive(_updaters, [drawn](Component& c) {
+        if (drawn || !c.drawingOnly) c.Update();
+    });
     RunRoutines();
-    EachLive(_lateUpdaters, [](Component& c) { c.LateUpdate(); });
+    EachLive(_lateUpdaters, [drawn](Component& c) {
+        if (drawn || !c.drawingOnly) c.LateUpdate();
+    });
     if (draw) draw();
     FreeDestroyed();
 }

@@ -44,6 +44,9 @@ public:
     // Physics and drawing plug in here; the engine knows nothing else of them.
     std::function<void(float step)> physicsStep;
     std::function<void()> draw;
+    // False in a run that will never draw a frame (headless, no screenshot): drawing-only
+    // components then skip Update and LateUpdate. What is simulated is the same either way.
+    bool framesDrawn = true;
 
     // Clock.
     double time() const { return _inFixedStep ? _fixedTime : _time; }

@@ -308,6 +308,24 @@ TEST_F(LifecycleTest, EveryOverriddenStepHookRunsWhateverTheClassLine) {
     }
 }
 
+// A run that will draw no frame skips the Update and LateUpdate of what only changes the
+// picture, and nothing else: its fixed steps, its Start, and every other component run.
+TEST_F(LifecycleTest, DrawingOnlyComponentsSkipUpdatesOnlyWhileNoFrameIsDrawn) {
+    Ticks look, logic;
+    GameObject::Create("Look").AddComponent<AllThree>(look).drawingOnly = true;
+    GameObject::Create("Logic").AddComponent<AllThree>(logic);
+    Engine::Get().framesDrawn = false;
+    RunFor(1, Engine::FixedStep);
+    EXPECT_EQ(look.fixed, 50);
+    EXPECT_EQ(look.update + look.late, 0);
+    EXPECT_EQ(logic.update, 50);
+    EXPECT_EQ(logic.late, 50);
+    Engine::Get().framesDrawn = true;
+    RunFor(0.2f, Engine::FixedStep);
+    EXPECT_EQ(look.update, 10);
+    EXPECT_EQ(look.late, 10);
+}
+
 // Whether an object is active in the hierarchy is kept between changes: each kind of change
 // above it must show at once, for its hooks and for lookups alike.
 TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesReparentingAndDestruction) {
