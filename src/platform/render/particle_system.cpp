@@ -13,7 +13,10 @@ unsigned NextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : _rng(NextSeed()) { ComponentRegistry<ParticleSystem>::Add(this); }
+ParticleSystem::ParticleSystem() : _rng(NextSeed()) {
+    drawingOnly = true;  // particles are only seen, and draw on their own random numbers
+    ComponentRegistry<ParticleSystem>::Add(this);
+}
 ParticleSystem::~ParticleSystem() { ComponentRegistry<ParticleSystem>::Remove(this); }
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return ComponentRegistry<ParticleSystem>::All(); }
