@@ -47,7 +47,8 @@ void RivalFade::LateUpdate() {
         const float next = std::fabs(target - r.alpha) < 0.01f ? target : r.alpha + (target - r.alpha) * step;
         if (next == r.alpha) continue;
         r.alpha = next;
+        // Through the renderers' fade: their materials stay shared, as the other racers' are.
         for (MeshRenderer* m : r.renderers)
-            if (m) m->material().color.a = next;
+            if (m) m->fade = next;
     }
 }

@@ -12,7 +12,7 @@ protected:
         std::vector<MeshRenderer*> renderers;
         Root(colour).GetComponentsInChildren(renderers, true);
         float lowest = 1;
-        for (MeshRenderer* r : renderers) lowest = std::min(lowest, r->DrawnMaterial()->color.a);
+        for (MeshRenderer* r : renderers) lowest = std::min(lowest, r->DrawnMaterial()->color.a * r->fade);
         return lowest;
     }
 };
