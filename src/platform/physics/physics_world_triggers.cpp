@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace physics_detail;
 
@@ -322,8 +323,11 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, b
         return rec->lo.x() <= hi.x() && rec->hi.x() >= lo.x() && rec->lo.y() <= hi.y() && rec->hi.y() >= lo.y() &&
                rec->lo.z() <= hi.z() && rec->hi.z() >= lo.z();
     };
-    // No still box that starts further left than the widest one's width can reach lo.
-    auto at = std::lower_bound(stillSensors.begin(), stillSensors.end(), lo.x() - stillSensorsWidth,
+    // No still box that starts further left than the widest one's width can reach lo. The
+    // subtraction may round up; a hair more look-back keeps a box that just touches lo.
+    const btScalar back = lo.x() - stillSensorsWidth;
+    const btScalar from = back - (std::abs(back) + stillSensorsWidth) * btScalar(1e-6) - btScalar(1e-6);
+    auto at = std::lower_bound(stillSensors.begin(), stillSensors.end(), from,
                                [](const ColliderRecord* r, btScalar x) { return r->lo.x() < x; });
     for (; at != stillSensors.end() && (*at)->lo.x() <= hi.x(); ++at)
         if (meets(*at)) candidates.push_back((*at)->object.get());
