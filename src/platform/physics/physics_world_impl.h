@@ -17,6 +17,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/mesh_ray_grid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_overlap.h"
@@ -80,6 +81,7 @@ struct MeshStore {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btTriangleInfoMap> edges;
+    std::unique_ptr<MeshRayGrid> rays;  // made at the first ray straight along its y axis
 };
 
 namespace physics_detail {

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,44 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// What Bullet's ray test does with a hit on a mesh's triangle, for the rays a mesh's grid
+// takes: the normal turned into the world, the part and triangle named.
+struct MeshHit : btTriangleRaycastCallback {
+    RayQuery& query;
+    const btCollisionObject* object;
+    const btTransform& pose;
+    MeshHit(const btVector3& from, const btVector3& to, RayQuery& q, const btCollisionObject* o, const btTransform& p)
+        : btTriangleRaycastCallback(from, to, q.m_flags), query(q), object(o), pose(p) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult result(object, &info, pose.getBasis() * normal, fraction);
+        return query.addSingleResult(result, true);
+    }
+};
+
+// Bullet's exact ray test of one object; a static mesh takes a ray straight along its y axis
+// through its grid, with the same answer.
+void RayTestOne(const btTransform& fromPose, const btTransform& toPose, btCollisionObject* o, RayQuery& q) {
+    btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && o->getUserIndex() == KindCollider) {
+        const btTransform back = pose.inverse();
+        const btVector3 from = back * fromPose.getOrigin(), to = back * toPose.getOrigin();
+        // Too short a ray is left to Bullet, whose ways of making its direction part there.
+        if (MeshRayGrid::Along(from, to) && (to - from).length2() > btScalar(1e-6)) {
+            MeshStore& mesh = static_cast<ColliderRecord*>(o->getUserPointer())->mesh;
+            if (!mesh.rays) mesh.rays = std::make_unique<MeshRayGrid>(*static_cast<btBvhTriangleMeshShape*>(shape));
+            MeshHit hit(from, to, q, o, pose);
+            hit.m_hitFraction = q.m_closestHitFraction;
+            mesh.rays->Raycast(hit, from, to);
+            return;
+        }
+    }
+    btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, q);
+}
+
 // Past this many targets Bullet's walk of the broadphase tree is the cheaper way.
 constexpr size_t RayTargetsWalked = 24;
 
@@ -64,7 +104,7 @@ struct RaySlab {
         const btVector3 bounds[2] = {lo, hi};
         btScalar tmin = 1;
         if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) return;
-        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), q);
+        RayTestOne(fromPose, toPose, o, q);
     }
 };
 
