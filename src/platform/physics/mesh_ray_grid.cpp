@@ -48,7 +48,7 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& mesh) : _bvh(mesh.getOptimizedB
         leaf.triangle = n.getTriangleIndex();
         _leaves.push_back(leaf);
     }
-    if (_leaves.empty()) return;
+    if (_leaves.empty()) return;  // usable: there is nothing to hit
 
     btScalar x1 = _leaves[0].hi.x(), z1 = _leaves[0].hi.z();
     _x0 = _leaves[0].lo.x();
@@ -58,6 +58,11 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& mesh) : _bvh(mesh.getOptimizedB
         _z0 = std::min(_z0, l.lo.z());
         x1 = std::max(x1, l.hi.x());
         z1 = std::max(z1, l.hi.z());
+    }
+    if (!std::isfinite(x1 - _x0) || !std::isfinite(z1 - _z0)) {
+        _bvh = nullptr;
+        _leaves.clear();
+        return;
     }
     const btScalar width = std::max(x1 - _x0, btScalar(1e-3)), depth = std::max(z1 - _z0, btScalar(1e-3));
     _cell = std::sqrt(width * depth / static_cast<btScalar>(_leaves.size()));
@@ -99,8 +104,7 @@ void MeshRayGrid::Raycast(btTriangleCallback& callback, const btVector3& from, c
     btVector3 inverse = to - from;
     inverse.safeNormalize();
     const btScalar lambdaMax = inverse.dot(to - from);
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
+    for (int i = 0; i < 3; ++i) inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
     const unsigned sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
     btVector3 lo = from, hi = from;
     lo.setMin(to);

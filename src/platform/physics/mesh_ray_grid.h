@@ -17,6 +17,9 @@ public:
 
     // Whether a ray between two points of the mesh's frame runs along its y axis.
     static bool Along(const btVector3& from, const btVector3& to) { return from.x() == to.x() && from.z() == to.z(); }
+    // False for a mesh the grid cannot take (no quantized tree, no finite extent): its rays go
+    // to Bullet.
+    bool Usable() const { return _bvh != nullptr; }
     // Each leaf the ray reaches goes to `callback` as Bullet's walk sends it.
     void Raycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
 

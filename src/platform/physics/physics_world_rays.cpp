@@ -68,10 +68,12 @@ void RayTestOne(const btTransform& fromPose, const btTransform& toPose, btCollis
         if (MeshRayGrid::Along(from, to) && (to - from).length2() > btScalar(1e-6)) {
             MeshStore& mesh = static_cast<ColliderRecord*>(o->getUserPointer())->mesh;
             if (!mesh.rays) mesh.rays = std::make_unique<MeshRayGrid>(*static_cast<btBvhTriangleMeshShape*>(shape));
-            MeshHit hit(from, to, q, o, pose);
-            hit.m_hitFraction = q.m_closestHitFraction;
-            mesh.rays->Raycast(hit, from, to);
-            return;
+            if (mesh.rays->Usable()) {
+                MeshHit hit(from, to, q, o, pose);
+                hit.m_hitFraction = q.m_closestHitFraction;
+                mesh.rays->Raycast(hit, from, to);
+                return;
+            }
         }
     }
     btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, q);

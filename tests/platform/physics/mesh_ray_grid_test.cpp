@@ -23,7 +23,9 @@ struct Visit {
 
 struct Visits : btTriangleCallback {
     std::vector<Visit> seen;
-    void processTriangle(btVector3* v, int part, int triangle) override { seen.push_back({part, triangle, {v[0], v[1], v[2]}}); }
+    void processTriangle(btVector3* v, int part, int triangle) override {
+        seen.push_back({part, triangle, {v[0], v[1], v[2]}});
+    }
 };
 
 // A field of 12 x 9 unit quads with bumps, a roof over its middle, a wall standing on it
@@ -58,10 +60,9 @@ struct Field {
         Triangle(Vertex(1, 2, -1), Vertex(5, 2.5f, -1), Vertex(3, 2.2f, 2));  // the roof
         Triangle(Vertex(2, -3, 0), Vertex(2, 3, 0), Vertex(4, 0, 0));         // a wall, edge-on to the rays
         Triangle(Vertex(0, 1, 0), Vertex(0, 1, 0), Vertex(1, 1, 1));          // no area
-        array = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
-                                                             3 * static_cast<int>(sizeof(int)),
-                                                             static_cast<int>(vertices.size() / 3), vertices.data(),
-                                                             3 * static_cast<int>(sizeof(float)));
+        array = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(vertices.size() / 3), vertices.data(), 3 * static_cast<int>(sizeof(float)));
         shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
     }
 };
@@ -102,8 +103,8 @@ TEST(MeshRayGridTest, AStraightRayMeetsWhatBulletsWalkMeetsInItsOrder) {
             Visits bullet, ours;
             field.shape->performRaycast(&bullet, from, to);
             grid.Raycast(ours, from, to);
-            ASSERT_EQ(ours.seen, bullet.seen) << "at x " << s.x() << ", z " << s.z() << ", y " << span.from << " to "
-                                              << span.to;
+            ASSERT_EQ(ours.seen, bullet.seen)
+                << "at x " << s.x() << ", z " << s.z() << ", y " << span.from << " to " << span.to;
             hits += static_cast<int>(bullet.seen.size());
         }
     EXPECT_GT(hits, 1000) << "the rays reach the field";
