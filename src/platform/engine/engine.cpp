@@ -196,10 +196,11 @@ void Engine::ReplaceScene(int index) {
 }
 
 template <class F>
-void Engine::EachLive(const std::vector<Component*>& list, F&& f) {
+void Engine::EachLive(const std::vector<Component*>& list, F&& f, bool drawingOnlyToo) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
+        if (!drawingOnlyToo && c->drawingOnly) continue;
         if (c->_started && c->IsActiveAndEnabled()) f(*c);
     }
 }
@@ -262,14 +263,11 @@ void Engine::Frame(float frameTime) {
         if (physicsStep) physicsStep(FixedStep);
         _inFixedStep = false;
     }
-    const bool drawn = framesDrawn;
-    EachLive(_updaters, [drawn](Component& c) {
-        if (drawn || !c.drawingOnly) c.Update();
-    });
+    EachLive(
+        _updaters, [](Component& c) { c.Update(); }, framesDrawn);
     RunRoutines();
-    EachLive(_lateUpdaters, [drawn](Component& c) {
-        if (drawn || !c.drawingOnly) c.LateUpdate();
-    });
+    EachLive(
+        _lateUpdaters, [](Component& c) { c.LateUpdate(); }, framesDrawn);
     if (draw) draw();
     FreeDestroyed();
 }

@@ -80,7 +80,8 @@ private:
     void Awaken(Component& c);
     void SetLive(Component& c, bool live);
     template <class F>
-    void EachLive(const std::vector<Component*>& list, F&& f);
+    // Each started, switched-on one; the drawing-only ones too unless told otherwise.
+    void EachLive(const std::vector<Component*>& list, F&& f, bool drawingOnlyToo = true);
     void FreeDestroyed();
 
     struct RoutineEntry {

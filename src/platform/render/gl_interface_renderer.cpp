@@ -177,7 +177,10 @@ void GlInterfaceRenderer::DrawWorldLabels(const Camera& camera) {
         while (j < _labels.size() && _labels[j].parent == _labels[i].parent && _labels[i].parent) ++j;
         const Vector3 screen = camera.WorldToScreenPoint(_labels[i].graphic->transform().Position());
         if (screen.z > 0) {
-            LabelGroup group{i, j, screen};
+            LabelGroup group;
+            group.begin = i;
+            group.end = j;
+            group.screen = screen;
             if (const GameObject* owner = _labels[i].parent) group.placement = owner->GetComponent<LabelPlacement>();
             _groups.push_back(group);
         }
