@@ -263,11 +263,11 @@ void Engine::Frame(float frameTime) {
         if (physicsStep) physicsStep(FixedStep);
         _inFixedStep = false;
     }
-    EachLive(
-        _updaters, [](Component& c) { c.Update(); }, framesDrawn);
+    const auto update = [](Component& c) { c.Update(); };
+    const auto lateUpdate = [](Component& c) { c.LateUpdate(); };
+    EachLive(_updaters, update, framesDrawn);
     RunRoutines();
-    EachLive(
-        _lateUpdaters, [](Component& c) { c.LateUpdate(); }, framesDrawn);
+    EachLive(_lateUpdaters, lateUpdate, framesDrawn);
     if (draw) draw();
     FreeDestroyed();
 }

@@ -79,8 +79,8 @@ private:
     void ResumeRoutine(RoutineHandle id, std::coroutine_handle<Routine::promise_type> h);
     void Awaken(Component& c);
     void SetLive(Component& c, bool live);
-    template <class F>
     // Each started, switched-on one; the drawing-only ones too unless told otherwise.
+    template <class F>
     void EachLive(const std::vector<Component*>& list, F&& f, bool drawingOnlyToo = true);
     void FreeDestroyed();
 
