@@ -271,6 +271,12 @@ struct PhysicsWorld::Impl {
     // apart. Sorted again when anything that holds still changes.
     std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
+    unsigned movingSensorLayers = 0;     // the layers among the moving triggers
+    bool movingSensorOffMatrix = false;  // and whether any is on a layer outside 0 to 31
+    // The colliders that ask for their own overlaps every step (see Moving), by serial:
+    // listed again when anything that holds still changes, as becoming one does.
+    std::vector<ColliderRecord*> movers;
+    unsigned moversListed = ~0u;
     unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;         // current trigger overlaps, by key
     bool structureDirty = false;     // a collider or body joined or left since the last sync
@@ -361,7 +367,9 @@ struct PhysicsWorld::Impl {
 
     // -------- triggers and touches (physics_world_triggers.cpp)
     void SortSensors();
-    void Overlapping(const btVector3& lo, const btVector3& hi, bool solids = true);
+    // With an asker's layer, moving triggers are left out when that layer ignores all of theirs.
+    void Overlapping(const btVector3& lo, const btVector3& hi, bool solids = true, int asker = -1);
+    const std::vector<ColliderRecord*>& Movers();
     bool BulletOverlap(const btCollisionObject& a, const btCollisionObject& b);
     bool Overlaps(Verdict v, const btCollisionObject& a, const btCollisionObject& b, bool bothWays);
     void QueryBody(BodyRecord& br);

@@ -375,8 +375,8 @@ void PhysicsWorld::Impl::Sync() {
 // Within a step no code runs: only the poses the bodies took can have changed since the
 // step's first sync, so only the colliders that hang under a body follow.
 void PhysicsWorld::Impl::SyncFollowers() {
-    for (auto& rec : colliders)
-        if (rec->attached && rec->object && rec->pose->Version() != rec->version) SyncCollider(*rec, false);
+    for (ColliderRecord* rec : Movers())  // those under a body are among them
+        if (rec->attached && rec->pose->Version() != rec->version) SyncCollider(*rec, false);
 }
 
 // ------------------------------------------------------------ layers

@@ -285,7 +285,7 @@ Collider* physics_detail::PartAt(const BodyRecord& br, int index) {
 
 // With solids, every collider whose broadphase box meets lo..hi (the walk Bullet's own
 // query makes, without its allocations); then every trigger whose kept box does.
-void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, bool solids) {
+void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, bool solids, int asker) {
     candidates.clear();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     constexpr size_t Deep = 256;
@@ -333,8 +333,20 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, b
         if (meets(*at)) candidates.push_back((*at)->object.get());
     for (const ColliderRecord* rec : wideSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
+    const bool noneMoving = LayerMatrix::Valid(asker) && !movingSensorOffMatrix &&
+                            (layerMatrix.ignored[asker] & movingSensorLayers) == movingSensorLayers;
+    if (noneMoving) return;
     for (const ColliderRecord* rec : movingSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
+}
+
+const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Movers() {
+    if (moversListed == stillChanges) return movers;
+    moversListed = stillChanges;
+    movers.clear();
+    for (auto& rec : colliders)
+        if (Moving(*rec)) movers.push_back(rec.get());
+    return movers;
 }
 
 void PhysicsWorld::Impl::SortSensors() {
@@ -344,10 +356,16 @@ void PhysicsWorld::Impl::SortSensors() {
     wideSensors.clear();
     movingSensors.clear();
     stillSensorsWidth = 0;
+    movingSensorLayers = 0;
+    movingSensorOffMatrix = false;
     for (const ColliderRecord* rec : sensors) {
         const btScalar width = rec->hi.x() - rec->lo.x();
         if (Moving(*rec)) {
             movingSensors.push_back(rec);
+            if (LayerMatrix::Valid(rec->owner->layer))
+                movingSensorLayers |= 1u << rec->owner->layer;
+            else
+                movingSensorOffMatrix = true;
         } else if (width > WideSensor) {
             wideSensors.push_back(rec);  // one alone would make every query look back its width
         } else {
@@ -377,7 +395,9 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
     btRigidBody& body = *br.body;
     btVector3 lo, hi;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
-    Overlapping(lo, hi, false);  // a body pairs with triggers only, and none is in the broadphase
+    // A body pairs with triggers only, and none is in the broadphase; one of one part asks by
+    // that part's layer.
+    Overlapping(lo, hi, false, br.parts.size() == 1 ? static_cast<int>(br.parts.front()->owner->layer) : -1);
     const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
     for (const btCollisionObject* o : candidates) {
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
@@ -530,21 +550,19 @@ void PhysicsWorld::Impl::MovingPairs() {
     // One whose layer ignores every layer among the moving ones has no pair to find here.
     unsigned present = 0;
     bool anyOffMatrix = false;
-    for (auto& rec : colliders) {
-        if (!Moving(*rec)) continue;
+    for (const ColliderRecord* rec : Movers()) {
         const int layer = rec->owner->layer;
         if (LayerMatrix::Valid(layer))
             present |= 1u << layer;
         else
             anyOffMatrix = true;
     }
-    for (auto& rec : colliders) {
-        if (!Moving(*rec)) continue;
+    for (ColliderRecord* rec : Movers()) {
         const int layer = rec->owner->layer;
         if (!anyOffMatrix && LayerMatrix::Valid(layer) && (layerMatrix.ignored[layer] & present) == present) continue;
         Extent e;
         PaddedBox(*rec->object, e.lo, e.hi);
-        e.rec = rec.get();
+        e.rec = rec;
         extents.push_back(e);
     }
     std::sort(extents.begin(), extents.end(), [](const Extent& x, const Extent& y) { return x.lo.x() < y.lo.x(); });
@@ -566,8 +584,7 @@ void PhysicsWorld::Impl::Contacts() {
     overlaps.clear();
     for (auto& br : bodies)
         if (br->inWorld && !br->parts.empty()) QueryBody(*br);
-    for (auto& rec : colliders)
-        if (Moving(*rec)) QueryStill(*rec);
+    for (ColliderRecord* rec : Movers()) QueryStill(*rec);
     MovingPairs();
     std::sort(overlaps.begin(), overlaps.end());
     overlaps.erase(
