@@ -86,16 +86,10 @@ MeshRayGrid::MeshRayGrid(btBvhTriangleMeshShape& mesh) : _bvh(mesh.getOptimizedB
 
 // The same rounding for a leaf's edges and for a ray, so a leaf whose box holds the ray's x
 // is in the ray's column: floor is monotonic.
-int MeshRayGrid::Column(btScalar x) const {
-    const btScalar at = std::floor((x - _x0) / _cell);
+int MeshRayGrid::Slot(btScalar v, btScalar origin, int count) const {
+    const btScalar at = std::floor((v - origin) / _cell);
     if (!(at >= 0)) return 0;  // and not a number
-    return at >= static_cast<btScalar>(_columns) ? _columns - 1 : static_cast<int>(at);
-}
-
-int MeshRayGrid::Row(btScalar z) const {
-    const btScalar at = std::floor((z - _z0) / _cell);
-    if (!(at >= 0)) return 0;
-    return at >= static_cast<btScalar>(_rows) ? _rows - 1 : static_cast<int>(at);
+    return at >= static_cast<btScalar>(count) ? count - 1 : static_cast<int>(at);
 }
 
 void MeshRayGrid::Raycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {

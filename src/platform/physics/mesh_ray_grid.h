@@ -30,8 +30,9 @@ private:
         btVector3 v[3];                   // the triangle as the mesh hands it out
         int part, triangle;
     };
-    int Column(btScalar x) const;
-    int Row(btScalar z) const;
+    int Slot(btScalar v, btScalar origin, int count) const;  // of a column or a row
+    int Column(btScalar x) const { return Slot(x, _x0, _columns); }
+    int Row(btScalar z) const { return Slot(z, _z0, _rows); }
 
     const btQuantizedBvh* _bvh;
     std::vector<Leaf> _leaves;  // in the tree's order

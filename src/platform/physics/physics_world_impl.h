@@ -43,12 +43,28 @@ inline bool OnLayers(const GameObject& g, unsigned layerMask) {
     return g.layer >= 0 && g.layer < 32 && ((layerMask >> g.layer) & 1u) != 0;
 }
 
+// The layers some colliders are on.
+struct LayerSet {
+    unsigned bits = 0;       // bit l: one is on layer l
+    bool offMatrix = false;  // one is on a layer outside 0 to 31, which ignores nothing
+    void Add(int layer) {
+        if (layer >= 0 && layer < 32)
+            bits |= 1u << layer;
+        else
+            offMatrix = true;
+    }
+};
+
 // Which layers ignore each other: never touching, never triggering each other. Rays are
 // not affected.
 struct LayerMatrix {
     unsigned ignored[32] = {};  // bit b of ignored[a]: a and b ignore each other
     static bool Valid(int layer) { return layer >= 0 && layer < 32; }
     bool Ignores(int a, int b) const { return Valid(a) && Valid(b) && ((ignored[a] >> b) & 1u) != 0; }
+    // Whether a collider on `layer` ignores every one of a set.
+    bool IgnoresAll(int layer, const LayerSet& set) const {
+        return Valid(layer) && !set.offMatrix && (ignored[layer] & set.bits) == set.bits;
+    }
     // Whether anything changed.
     bool Set(int a, int b, bool ignore) {
         if (!Valid(a) || !Valid(b) || Ignores(a, b) == ignore) return false;
@@ -271,11 +287,12 @@ struct PhysicsWorld::Impl {
     // apart. Sorted again when anything that holds still changes.
     std::vector<const ColliderRecord*> stillSensors, wideSensors, movingSensors;
     btScalar stillSensorsWidth = 0;
-    unsigned movingSensorLayers = 0;     // the layers among the moving triggers
-    bool movingSensorOffMatrix = false;  // and whether any is on a layer outside 0 to 31
-    // The colliders that ask for their own overlaps every step (see Moving), by serial:
-    // listed again when anything that holds still changes, as becoming one does.
+    physics_detail::LayerSet movingSensorLayers;
+    // The colliders that ask for their own overlaps every step (see Moving), by serial, and
+    // their layers: listed again when anything that holds still changes, as becoming one or
+    // another layer does.
     std::vector<ColliderRecord*> movers;
+    physics_detail::LayerSet moverLayers;
     unsigned moversListed = ~0u;
     unsigned sensorsSorted = ~0u;
     std::vector<Pair> pairs;         // current trigger overlaps, by key

@@ -333,9 +333,7 @@ void PhysicsWorld::Impl::Overlapping(const btVector3& lo, const btVector3& hi, b
         if (meets(*at)) candidates.push_back((*at)->object.get());
     for (const ColliderRecord* rec : wideSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
-    const bool noneMoving = LayerMatrix::Valid(asker) && !movingSensorOffMatrix &&
-                            (layerMatrix.ignored[asker] & movingSensorLayers) == movingSensorLayers;
-    if (noneMoving) return;
+    if (layerMatrix.IgnoresAll(asker, movingSensorLayers)) return;
     for (const ColliderRecord* rec : movingSensors)
         if (meets(rec)) candidates.push_back(rec->object.get());
 }
@@ -344,8 +342,12 @@ const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Movers() {
     if (moversListed == stillChanges) return movers;
     moversListed = stillChanges;
     movers.clear();
+    moverLayers = {};
     for (auto& rec : colliders)
-        if (Moving(*rec)) movers.push_back(rec.get());
+        if (Moving(*rec)) {
+            movers.push_back(rec.get());
+            moverLayers.Add(rec->owner->layer);
+        }
     return movers;
 }
 
@@ -356,16 +358,12 @@ void PhysicsWorld::Impl::SortSensors() {
     wideSensors.clear();
     movingSensors.clear();
     stillSensorsWidth = 0;
-    movingSensorLayers = 0;
-    movingSensorOffMatrix = false;
+    movingSensorLayers = {};
     for (const ColliderRecord* rec : sensors) {
         const btScalar width = rec->hi.x() - rec->lo.x();
         if (Moving(*rec)) {
             movingSensors.push_back(rec);
-            if (LayerMatrix::Valid(rec->owner->layer))
-                movingSensorLayers |= 1u << rec->owner->layer;
-            else
-                movingSensorOffMatrix = true;
+            movingSensorLayers.Add(rec->owner->layer);
         } else if (width > WideSensor) {
             wideSensors.push_back(rec);  // one alone would make every query look back its width
         } else {
@@ -548,18 +546,8 @@ void PhysicsWorld::Impl::MovingPairs() {
     nextVerdicts.clear();
     extents.clear();
     // One whose layer ignores every layer among the moving ones has no pair to find here.
-    unsigned present = 0;
-    bool anyOffMatrix = false;
-    for (const ColliderRecord* rec : Movers()) {
-        const int layer = rec->owner->layer;
-        if (LayerMatrix::Valid(layer))
-            present |= 1u << layer;
-        else
-            anyOffMatrix = true;
-    }
     for (ColliderRecord* rec : Movers()) {
-        const int layer = rec->owner->layer;
-        if (!anyOffMatrix && LayerMatrix::Valid(layer) && (layerMatrix.ignored[layer] & present) == present) continue;
+        if (layerMatrix.IgnoresAll(rec->owner->layer, moverLayers)) continue;
         Extent e;
         PaddedBox(*rec->object, e.lo, e.hi);
         e.rec = rec;

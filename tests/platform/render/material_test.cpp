@@ -17,7 +17,15 @@ protected:
         r.sharedMaterial = std::move(m);
         return r;
     }
+    // The main camera, as a new object stands.
+    static Camera& MainCamera() {
+        auto& g = GameObject::Create("Cam");
+        g.tag = "MainCamera";
+        return g.AddComponent<Camera>();
+    }
     MaterialPtr red = std::make_shared<Material>("Red", Color(1, 0, 0, 1));
+    MaterialPtr glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.5f));
+    MeshPtr mesh = std::make_shared<Mesh>();
 };
 }  // namespace
 
@@ -77,11 +85,7 @@ TEST_F(MaterialTest, NamedColoursAndBlendRule) {
 }
 
 TEST_F(MaterialTest, RenderListSkipsHiddenRenderersAndDrawsBlendedFarToNear) {
-    auto& camObj = GameObject::Create("Cam");
-    camObj.tag = "MainCamera";
-    camObj.AddComponent<Camera>();
-    auto mesh = std::make_shared<Mesh>();
-    auto glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.5f));
+    Camera& cam = MainCamera();
     auto place = [&](const std::string& name, MaterialPtr m, float z) -> MeshRenderer& {
         auto& r = Renderer(name, std::move(m));
         r.mesh = mesh;
@@ -96,7 +100,7 @@ TEST_F(MaterialTest, RenderListSkipsHiddenRenderersAndDrawsBlendedFarToNear) {
     place("Hidden", red, 4).gameObject().SetActive(false);
     auto& otherLayer = place("OtherLayer", red, 4);
     otherLayer.gameObject().layer = 5;
-    camObj.GetComponent<Camera>()->cullingMask = ~(1 << 5);
+    cam.cullingMask = ~(1 << 5);
 
     auto backend = std::make_unique<NullRenderBackend>();
     backend->collect = true;
@@ -115,11 +119,7 @@ TEST_F(MaterialTest, RenderListSkipsHiddenRenderersAndDrawsBlendedFarToNear) {
 }
 
 TEST_F(MaterialTest, ARenderersFadeBlendsItAtTheFadedAlphaAndLeavesTheMaterialAlone) {
-    auto& camObj = GameObject::Create("Cam");
-    camObj.tag = "MainCamera";
-    camObj.AddComponent<Camera>();
-    auto mesh = std::make_shared<Mesh>();
-    auto glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.5f));
+    MainCamera();
     struct Case {
         const char* name;
         MaterialPtr material;
@@ -163,7 +163,6 @@ TEST_F(MaterialTest, RenderListDrawsTheFarMeshFromItsDistanceAheadOn) {
     GameObject& camObj = GameObject::Create("Cam");
     camObj.AddComponent<Camera>();
     const MeshPtr near = MeshBuilder::Box({1, 1, 1}), far = MeshBuilder::Box({0.5f, 0.5f, 0.5f});
-    auto red = std::make_shared<Material>("Red", Color(1, 0, 0, 1));
     const struct {
         float z;
         bool farDrawn;

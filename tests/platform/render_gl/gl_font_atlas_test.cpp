@@ -23,9 +23,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(OffscreenContext::Get().Ok()) << OffscreenContext::Get().Error();
-        Input::State() = InputState{};
-        Input::State().screenWidth = Width;
-        Input::State().screenHeight = Height;
+        ScreenOfTheWindow();
     }
     // A centred text of the canvas, in canvas units.
     static Text& Label(Canvas& canvas, const std::string& text, int fontSize) {

@@ -35,9 +35,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(OffscreenContext::Get().Ok()) << OffscreenContext::Get().Error();
-        Input::State() = InputState{};
-        Input::State().screenWidth = Width;
-        Input::State().screenHeight = Height;
+        ScreenOfTheWindow();
         RenderSettings::Reset();
         backend = std::make_unique<GlRenderBackend>();
         backend->Resize(Width, Height);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/input.h"
 #include "platform/engine/math.h"
 
 namespace render_test {
@@ -52,6 +53,13 @@ private:
     SDL_GLContext _context = nullptr;
     std::string _error;
 };
+
+// The input as at rest, on a screen the size of the offscreen window.
+inline void ScreenOfTheWindow() {
+    Input::State() = InputState{};
+    Input::State().screenWidth = Width;
+    Input::State().screenHeight = Height;
+}
 
 struct Rgb {
     int r, g, b;
