@@ -24,6 +24,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/label_placement.h"
 #include "platform/render/render_settings.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/render/texture.h"
 #include "platform/render/track_strip.h"
@@ -543,6 +544,8 @@ void Racers(const LevelData& d, const Built& b, Transform& parent) {
 }
 
 std::shared_ptr<const Texture> BrickPicture(const LevelData& d) {
+    // The picture only colours the wall: a run that draws no frame never decodes it.
+    if (!Engine::Get().framesDrawn) return std::make_shared<Texture>(1, 1, std::vector<Color>{palette::White});
     const std::string path = GameAssets::Get().assetsDir + "/pictures/" + d.picture;
     if (!d.picture.empty() && std::filesystem::exists(path)) {
         // Its file was checked whole as the campaign loaded; pixels that still will not

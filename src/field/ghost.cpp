@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/read_file.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/services/atomic_file.h"

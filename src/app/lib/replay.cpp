@@ -1,11 +1,10 @@
 #include "app/lib/replay.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "platform/engine/read_file.h"
 #include "platform/services/atomic_file.h"
 
 using nlohmann::json;
@@ -180,10 +179,9 @@ bool Replay::Save(const fs::path& path) const {
 }
 
 Replay Replay::Load(const fs::path& path, const std::string& expectedVersion) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ReplayError("replay " + path.string() + ": cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text, path.string(), expectedVersion);
+    const auto text = ReadWholeFile(path);
+    if (!text) throw ReplayError("replay " + path.string() + ": cannot be read");
+    return Parse(*text, path.string(), expectedVersion);
 }
 
 Replay Replay::Parse(const std::string& text, const std::string& name, const std::string& expectedVersion) {
@@ -265,8 +263,7 @@ std::map<std::string, std::string> ReplayableFiles(const fs::path& dataDir) {
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = std::string(GhostFolder) + "/" + entry.path().filename().string();
         if (!entry.is_regular_file(ec) || !SafeRelativeName(name)) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files[name] = ReadWholeFile(entry.path()).value_or("");
     }
     return files;
 }

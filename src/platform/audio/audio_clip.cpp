@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
+
+#include "platform/engine/read_file.h"
 
 AudioClip::AudioClip(std::string name_, int sampleRate, int channels, std::vector<float> samples)
     : name(std::move(name_)), _sampleRate(sampleRate), _channels(channels), _samples(std::move(samples)) {
@@ -17,10 +17,9 @@ AudioClip::AudioClip(std::string name_, int sampleRate, int channels, std::vecto
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("audio clip '" + path + "': cannot open the file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto clip = ParseWav(bytes, path);
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) throw std::runtime_error("audio clip '" + path + "': cannot open the file");
+    auto clip = ParseWav(*bytes, path);
     clip->name = std::filesystem::path(path).stem().string();
     return clip;
 }

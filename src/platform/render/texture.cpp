@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "platform/engine/read_file.h"
 
 namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Math::Clamp01(v) * 255.0f)); }
@@ -34,9 +34,9 @@ std::uint32_t Crc32(const std::uint8_t* p, size_t n) {
 }  // namespace
 
 Texture::Size Texture::Probe(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("texture '" + path + "': cannot open the file");
-    const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto read = ReadFileBytes(path);
+    if (!read) throw std::runtime_error("texture '" + path + "': cannot open the file");
+    const std::vector<std::uint8_t>& b = *read;
     const auto bad = [&](const std::string& what) { return std::runtime_error("texture '" + path + "': " + what); };
     static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (b.size() < 8 || !std::equal(Signature, Signature + 8, b.begin())) throw bad("not a PNG file");
@@ -74,10 +74,9 @@ Texture::Texture(int width, int height, const std::vector<Color>& pixels) : _wid
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("texture '" + path + "': cannot open the file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes, path);
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) throw std::runtime_error("texture '" + path + "': cannot open the file");
+    return Decode(*bytes, path);
 }
 
 std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {

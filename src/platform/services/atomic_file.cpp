@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
     const std::string tmp = path.string() + ".tmp-" + std::to_string(::getpid());
@@ -24,12 +22,4 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
         return false;
     }
     return true;
-}
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
 }

@@ -2,10 +2,7 @@
 // Whole-file writes that never leave a half-written file behind: the text goes to a temporary
 // file beside the target, is flushed to disk, and is then renamed over it.
 #include <filesystem>
-#include <optional>
 #include <string>
 
 // False (and nothing changed) when the file cannot be written.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text);
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

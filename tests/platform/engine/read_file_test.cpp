@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/engine/read_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+std::string Write(const std::filesystem::path& path, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+}  // namespace
+
+// Sizes on both sides of the block it reads by, and none at all.
+TEST(ReadFileTest, ReadsEveryByteOfFilesOfAnySize) {
+    TempFolder folder;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200003}}) {
+        SCOPED_TRACE(size);
+        const auto path = folder.Path() / ("f" + std::to_string(size));
+        const std::string written = Write(path, size);
+        const auto text = ReadWholeFile(path);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, written);
+        const auto bytes = ReadFileBytes(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), written);
+    }
+}
+
+TEST(ReadFileTest, NothingForAMissingFileOrAFolder) {
+    TempFolder folder;
+    EXPECT_FALSE(ReadWholeFile(folder.Path() / "missing"));
+    EXPECT_FALSE(ReadFileBytes(folder.Path() / "missing"));
+    EXPECT_FALSE(ReadWholeFile(folder.Path()));
+    EXPECT_FALSE(ReadFileBytes(folder.Path()));
+}
