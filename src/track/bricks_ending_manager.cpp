@@ -21,9 +21,14 @@ int BricksEndingManager::ColumnFor(int width, int amount, int i) {
 
 Routine BricksEndingManager::GenerateBricks() {
     for (int i = 0; i < Amount; ++i) {
-        GameObject& brick = Instantiate(BrickPrefab);
-        brick.transform().SetParent(&transform(), true);
-        brick.transform().SetLocalPosition({4.0f * static_cast<float>(i), 0, 0});
+        // Put in its place before its trigger joins the world: one that never moved is
+        // tested only against what moves (the racers), not against the track every step.
+        GameObject& brick = Instantiate([&](Transform*) -> GameObject& {
+            GameObject& b = BrickPrefab(nullptr);
+            b.transform().SetParent(&transform(), true);
+            b.transform().SetLocalPosition({4.0f * static_cast<float>(i), 0, 0});
+            return b;
+        });
         const int column = ColumnFor(Texture->Width(), Amount, i);
         brick.GetComponent<BrickEnding>()->Setup(i, Texture->GetPixel(column, 256));
         co_await WaitForSeconds{0.02f};
