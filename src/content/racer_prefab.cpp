@@ -234,7 +234,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     // A sphere touches the track the way a wheel would without hopping on mesh edges.
     auto& shape = wheel.AddComponent<SphereCollider>();
     shape.radius = WheelRadius;
-    shape.material.friction = WheelFriction;
+    shape.material = PhysicMaterial{.friction = WheelFriction};
     Show(wheel, WheelMesh(), racer.tint);
     Show(Child("Hub", wheel), MeshBuilder::Cylinder(WheelRadius * 0.45f, 0.4f, 10), palette::White);
     if (racer.isPlayer) wheel.AddComponent<WheelDetector>();

@@ -5,8 +5,8 @@
 class BoxCollider : public Collider {
 public:
     // Settings
-    Vector3 center{0, 0, 0};
-    Vector3 size{1, 1, 1};
+    ColliderSetting<Vector3> center = Vector3(0, 0, 0);
+    ColliderSetting<Vector3> size = Vector3(1, 1, 1);
 
     Geometry Describe() const override;
     bool Describes(const Geometry& g) const override;

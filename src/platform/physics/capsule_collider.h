@@ -5,10 +5,10 @@
 class CapsuleCollider : public Collider {
 public:
     // Settings
-    Vector3 center{0, 0, 0};
-    float radius = 0.5f;
-    float height = 2;
-    int direction = 1;  // 0 = X, 1 = Y, 2 = Z
+    ColliderSetting<Vector3> center = Vector3(0, 0, 0);
+    ColliderSetting<float> radius = 0.5f;
+    ColliderSetting<float> height = 2.0f;
+    ColliderSetting<int> direction = 1;  // 0 = X, 1 = Y, 2 = Z
 
     Geometry Describe() const override;
     bool Describes(const Geometry& g) const override;

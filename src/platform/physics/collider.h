@@ -18,6 +18,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/physics/collider_setting.h"
 #include "platform/physics/physic_material.h"
 #include "platform/physics/rigid_body.h"
 
@@ -28,9 +29,9 @@ struct ColliderRecord;
 class Collider : public Component {
 public:
     // Settings
-    bool isTrigger = false;
-    PhysicMaterial material;  // read every step, so it may be swapped at any time; a body of
-                              // several colliders takes its surface from the first one
+    ColliderSetting<bool> isTrigger = false;
+    // May be swapped at any time; a body of several colliders takes its surface from the first.
+    ColliderSetting<PhysicMaterial> material;
 
     Collider();
     ~Collider() override;

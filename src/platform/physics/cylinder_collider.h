@@ -5,9 +5,9 @@
 class CylinderCollider : public Collider {
 public:
     // Settings
-    Vector3 center{0, 0, 0};
-    float radius = 0.5f;
-    float height = 1;
+    ColliderSetting<Vector3> center = Vector3(0, 0, 0);
+    ColliderSetting<float> radius = 0.5f;
+    ColliderSetting<float> height = 1.0f;
 
     Geometry Describe() const override;
     bool Describes(const Geometry& g) const override;

@@ -14,6 +14,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<std::uint3
     _vertices = std::move(vertices);
     _indices = std::move(indices);
     ++_revision;
+    ColliderSettings::Changed();
 }
 
 Collider::Geometry MeshCollider::Describe() const {

@@ -305,6 +305,8 @@ struct PhysicsWorld::Impl {
     unsigned stillChanges = 0;  // bumped whenever anything that holds still changes in the world
     unsigned members = 0;       // bumped whenever a collider or body joins or leaves
     unsigned layersSeen;        // Layer::Changes() when the layers were last followed
+    // ColliderSettings::Changes() when every collider's settings were last looked at.
+    unsigned settingsSeen = ~0u;
     // What a ray on a layer mask may hit: the colliders and bodies on those layers, by serial,
     // kept until one joins or leaves or any layer changes.
     struct RayCandidates {
@@ -353,14 +355,19 @@ struct PhysicsWorld::Impl {
     // Brings a collider up to date with its settings and its transform: at once when, as
     // for most of them most of the time, it held still and nothing it was built from changed
     // (taking another parent moves a transform, so one that held still kept its ancestors).
-    void SyncCollider(ColliderRecord& rec, bool structure) {
-        const Collider& c = *rec.collider;
-        if (!structure && rec.built && rec.pose->Version() == rec.version && c.isTrigger == rec.trigger &&
-            rec.placedGeneration == Rigidbody::_generation && c.material == rec.material && c.Describes(rec.geometry))
+    // Whether no collider's settings were assigned since all were last looked at.
+    bool SettingsSeen() const { return settingsSeen == ColliderSettings::Changes(); }
+    void SyncCollider(ColliderRecord& rec, bool structure, bool settingsSame) {
+        if (!structure && rec.built && rec.pose->Version() == rec.version &&
+            rec.placedGeneration == Rigidbody::_generation && (settingsSame || SettingsHold(rec)))
             return;
-        Resync(rec, structure);
+        Resync(rec, structure, settingsSame);
     }
-    void Resync(ColliderRecord& rec, bool structure);
+    static bool SettingsHold(const ColliderRecord& rec) {
+        const Collider& c = *rec.collider;
+        return c.isTrigger == rec.trigger && c.material == rec.material && c.Describes(rec.geometry);
+    }
+    void Resync(ColliderRecord& rec, bool structure, bool settingsSame);
     void TakeOut(BodyRecord& br);
     btVector3 Inertia(const BodyRecord& br, float m) const;
     void ApplyMass(BodyRecord& br);

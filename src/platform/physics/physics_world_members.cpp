@@ -189,7 +189,7 @@ void PhysicsWorld::Impl::ApplySurface(ColliderRecord& rec) {
     if (rec.body && !rec.body->parts.empty() && rec.body->parts.front() == &rec) SetSurface(*rec.body->body, rec.material);
 }
 
-void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
+void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure, bool settingsSame) {
     Collider& c = *rec.collider;
     const Transform& t = *rec.pose;
     const unsigned v = t.Version();
@@ -199,7 +199,7 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
         ++stillChanges;
     }
     // Most that get here only moved: their description is read afresh only when it changed.
-    bool rebuild = !rec.built || !c.Describes(rec.geometry) || c.isTrigger != rec.trigger;
+    bool rebuild = !rec.built || (!settingsSame && !(c.Describes(rec.geometry) && c.isTrigger == rec.trigger));
     Vector3 scale = rec.scale;
     if (poseChanged || !rec.built) {
         scale = t.LossyScale();
@@ -230,7 +230,7 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure) {
         }
     }
     rec.version = v;
-    if (!(c.material == rec.material)) ApplySurface(rec);
+    if (!settingsSame && !(c.material == rec.material)) ApplySurface(rec);
 }
 
 // ------------------------------------------------------------ bodies
@@ -368,7 +368,10 @@ void PhysicsWorld::Impl::Sync() {
     const bool structure = bodiesChanged;
     structureDirty = bodiesChanged = false;
     if (Layer::Changes() != layersSeen) FollowLayers();
-    for (auto& rec : colliders) SyncCollider(*rec, structure);
+    const unsigned settings = ColliderSettings::Changes();
+    const bool settingsSame = settings == settingsSeen;
+    for (auto& rec : colliders) SyncCollider(*rec, structure, settingsSame);
+    settingsSeen = settings;
     for (auto& br : bodies) SyncBody(*br);
 }
 
@@ -376,7 +379,7 @@ void PhysicsWorld::Impl::Sync() {
 // step's first sync, so only the colliders that hang under a body follow.
 void PhysicsWorld::Impl::SyncFollowers() {
     for (ColliderRecord* rec : Movers())  // those under a body are among them
-        if (rec->attached && rec->pose->Version() != rec->version) SyncCollider(*rec, false);
+        if (rec->attached && rec->pose->Version() != rec->version) SyncCollider(*rec, false, SettingsSeen());
 }
 
 // ------------------------------------------------------------ layers

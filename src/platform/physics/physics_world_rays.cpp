@@ -152,8 +152,9 @@ void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVect
     rayTargets.clear();
     raySensors.clear();
     const RayCandidates& candidates = RayCandidatesFor(layerMask);
+    const bool settingsSame = SettingsSeen();
     for (ColliderRecord* rec : candidates.colliders) {
-        SyncCollider(*rec, false);
+        SyncCollider(*rec, false, settingsSame);
         if (!rec->object) continue;
         if (rec->role != Role::Sensor) {
             rayTargets.push_back(rec->object.get());

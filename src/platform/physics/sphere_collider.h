@@ -5,8 +5,8 @@
 class SphereCollider : public Collider {
 public:
     // Settings
-    Vector3 center{0, 0, 0};
-    float radius = 0.5f;
+    ColliderSetting<Vector3> center = Vector3(0, 0, 0);
+    ColliderSetting<float> radius = 0.5f;
 
     Geometry Describe() const override;
     bool Describes(const Geometry& g) const override;

@@ -80,11 +80,11 @@ TEST_F(CollisionTest, AKinematicBodyTouchesDynamicOnesButNotStaticOnes) {
 
 TEST_F(CollisionTest, ABounceOffABouncyFloor) {
     GameObject& floor = Floor();
-    floor.GetComponent<Collider>()->material.bounciness = 1;
+    floor.GetComponent<Collider>()->material = PhysicMaterial{.bounciness = 1};
     Rigidbody& bouncy = Ball("Bouncy", {0, 3, 0});
-    bouncy.GetComponent<Collider>()->material.bounciness = 1;
+    bouncy.GetComponent<Collider>()->material = PhysicMaterial{.bounciness = 1};
     Rigidbody& dull = Ball("Dull", {5, 3, 0});
-    dull.GetComponent<Collider>()->material.bounceCombine = PhysicMaterialCombine::Minimum;  // min(1, 0)
+    dull.GetComponent<Collider>()->material = PhysicMaterial{.bounceCombine = PhysicMaterialCombine::Minimum};  // min(1, 0)
     float bouncyTop = 0, dullTop = 0;
     for (int i = 0; i < 150; ++i) {
         Steps(1);
@@ -99,10 +99,10 @@ TEST_F(CollisionTest, ABounceOffABouncyFloor) {
 
 TEST_F(CollisionTest, FrictionCanBeSwappedAtRunTime) {
     GameObject& floor = Floor();
-    floor.GetComponent<Collider>()->material.friction = 0;
+    floor.GetComponent<Collider>()->material = PhysicMaterial{.friction = 0};
     GameObject& g = Object("Crate", {0, 0.25f, 0});
     auto& box = AddBox(g, {2, 0.5f, 2});  // flat, so that it cannot tip over when it grips
-    box.material.friction = 0;
+    box.material = PhysicMaterial{.friction = 0};
     auto& rb = g.AddComponent<Rigidbody>();
     rb.angularDrag = 0;
     Steps(5);

@@ -262,6 +262,18 @@ TEST_F(TriggerTest, GrowingATriggerAtRunTimeFindsNewOverlaps) {
     EXPECT_EQ(Of("Gate"), (std::vector<std::string>{"3 Gate enter Ball"}));
 }
 
+// A setting changed by a callback, inside the step, after the step looked at every collider.
+TEST_F(TriggerTest, ASettingChangedInACallbackIsSeenAtTheNextStep) {
+    BoxCollider& far = TriggerBox("Far", {0, 0, 6}, {1, 1, 1});
+    far.gameObject().AddComponent<Journal>(journal);
+    Gate("Gate", {0, 0, 0}).AddComponent<OnEnter>([&far](Collider&) { far.size = Vector3(4, 4, 14); });
+    Glider("Ball", {-3, 0, 0});
+    Steps(8);
+    EXPECT_TRUE(Of("Far").empty());
+    Steps(1);
+    EXPECT_EQ(Of("Far"), (std::vector<std::string>{"9 Far enter Ball"}));
+}
+
 TEST_F(TriggerTest, TurningASolidIntoATriggerStopsTouchesAndStartsOverlaps) {
     GameObject& floor = Floor({20, 1, 20});
     floor.AddComponent<Journal>(journal);
