@@ -150,6 +150,7 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
     if (camera && !_interface->CoversScreen()) {
         _list.Refill(camera);
         _scene->Begin(*camera);
+        _scene->DrawSky();
         _scene->DrawOpaque(_list);
 
         _quads->Clear();
@@ -173,7 +174,6 @@ void GlRenderBackend::DrawFrame(GLuint framebuffer) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
 
-        _scene->DrawSky();
         _scene->DrawBlended(_list);
 
         glEnable(GL_BLEND);

@@ -370,8 +370,7 @@ void GlSceneRenderer::DrawGroups() {
 }
 
 void GlSceneRenderer::DrawSky() {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -23,12 +23,12 @@ public:
 
     // Frame-wide state from the camera, the sun and RenderSettings.
     void Begin(const Camera& camera);
-    void DrawOpaque(const RenderList& list);
-    // The sky behind the opaque meshes, in the rows of the screen where it is more than the
-    // void's own colour: the frame must be cleared to VoidColor() first. Every pixel a draw
-    // covers costs a software rasteriser the same, hidden or not, so rows of plain void below
-    // the horizon are left to the clear.
+    // The sky, in the rows of the screen where it is more than the void's own colour: drawn first,
+    // onto a frame cleared to VoidColor(), for everything else to cover. Every pixel a draw covers
+    // costs a software rasteriser the same, hidden or not, so rows of plain void below the
+    // horizon are left to the clear; and without a depth test each pixel it does cover costs less.
     void DrawSky();
+    void DrawOpaque(const RenderList& list);
     // The colour of everything below the horizon that nothing covers.
     static Color VoidColor();
     // Each blended mesh blends only its front surface: a convex one in one pass, any other
