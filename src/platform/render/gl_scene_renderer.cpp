@@ -131,9 +131,9 @@ void main() { fragColor = vec4(vColor, 1.0); }
 
 constexpr int SkyColumns = 4, SkyRows = 12;
 constexpr int SkyVerticesPerRow = 2 * (SkyColumns + 1) + 2;
-// Below this (a unit view direction's height) the sky shader paints only the void's colour; it
-// turns at 0.25, and the margin covers the rows' corners standing for the whole row.
-constexpr float SkyPlainBelow = -0.3f;
+// At or below this (a unit view direction's height) the sky shader gives a vertex only the
+// void's colour (BelowFrom); the hair above it covers a rounding on the way.
+constexpr float SkyPlainBelow = -0.25f + 1e-4f;
 
 Vector3 Rgb(Color c) { return Vector3(c.r, c.g, c.b); }
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
@@ -144,10 +144,10 @@ bool Clockwise(const Matrix4& model) { return glm::determinant(glm::mat3(model))
 // The void colour in the sky's terms: the fog, deepened.
 Vector3 Below() { return Mix(Rgb(RenderSettings::fogColor), Rgb(RenderSettings::skyTopColor), 0.3f) * 0.68f; }
 
-// The first row of the sky grid (from the bottom of the screen) that shows more than the void:
-// a row whose top corners both look further down than SkyPlainBelow is plain void, and so is
-// every row under it while the camera's up points up. A sun low enough for its glow to reach
-// that far down keeps every row.
+// The first row of the sky grid (from the bottom of the screen) that shows more than the void.
+// The sky's colour is worked out at the grid's vertices only: a row all of whose top vertices
+// look further down than SkyPlainBelow is plain void, and so is every row under it while the
+// camera's up points up. A sun low enough for its glow to reach that far down keeps every row.
 int FirstSkyRow(Vector3 right, Vector3 up, Vector3 forward, Vector3 sunDir, Color sunColor) {
     if (up.y <= 0) return 0;  // upside down or edge-on: draw it all
     const float sunHeight = std::asin(Math::Clamp(glm::normalize(sunDir).y, -1.0f, 1.0f));
@@ -156,7 +156,8 @@ int FirstSkyRow(Vector3 right, Vector3 up, Vector3 forward, Vector3 sunDir, Colo
     if (glow * std::max({sunColor.r, sunColor.g, sunColor.b}) > 0.5f / 255) return 0;
     for (int row = 0; row < SkyRows; ++row) {
         const float y = static_cast<float>(row + 1) / SkyRows * 2 - 1;
-        for (float x : {-1.0f, 1.0f}) {
+        for (int column = 0; column <= SkyColumns; ++column) {
+            const float x = static_cast<float>(column) / SkyColumns * 2 - 1;
             const Vector3 d = forward + right * x + up * y;
             if (d.y >= SkyPlainBelow * glm::length(d)) return row;
         }
