@@ -316,13 +316,16 @@ void GlSceneRenderer::DrawOpaque(const RenderList& list) {
         if (end - i == 1) {
             _alone.push_back(_inView[i]);
         } else {
-            _groups.push_back(
-                {_inView[i].entry, _inView[i].clockwise, static_cast<int>(_instances.size()), static_cast<int>(end - i)});
+            _groups.push_back({_inView[i].entry, _inView[i].clockwise, static_cast<int>(_instances.size()),
+                               static_cast<int>(end - i), _inView[i].order});
             for (size_t k = i; k < end; ++k) _instances.push_back(InstanceOf(*_inView[k].item));
         }
         i = end;
     }
     std::sort(_alone.begin(), _alone.end(), [](const InViewItem& a, const InViewItem& b) { return a.order < b.order; });
+    // The groups too go in list order, not in the order of where their meshes sit in memory: at
+    // a tie in depth the one drawn first wins, and the picture must not change from run to run.
+    std::sort(_groups.begin(), _groups.end(), [](const Group& a, const Group& b) { return a.order < b.order; });
     _mesh->Use();
     for (const InViewItem& a : _alone) DrawAlone(*a.item, *a.entry);
     if (!_groups.empty()) DrawGroups();

@@ -63,6 +63,7 @@ private:
         const GlMeshCache::Entry* entry;
         bool clockwise;
         int first, count;  // in _instances
+        int order;         // its first copy's in the list
     };
     void DrawAlone(const RenderList::Item& item, const GlMeshCache::Entry& entry);
     void DrawGroups();

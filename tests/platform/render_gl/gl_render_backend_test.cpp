@@ -187,6 +187,28 @@ TEST_F(GlRenderTest, CopiesOfOneMeshDrawnTogetherLookExactlyAsEachDrawnAlone) {
     EXPECT_EQ(differing, 0u);
 }
 
+// Two meshes drawn in one go each, in the same place: at the tie in depth the one first in the
+// list wins whichever way round, never the one whose copy happens to sit first in memory.
+TEST_F(GlRenderTest, AtATieInDepthTheCopiesFirstInTheListWinWhereverTheirMeshSits) {
+    const MeshPtr meshes[2] = {MeshBuilder::Box({1, 1, 1}), MeshBuilder::Box({1, 1, 1})};
+    const Color colours[2] = {Color::FromHex(0xF2484B), Color::FromHex(0x2BC48A)};
+    for (int first = 0; first < 2; ++first) {
+        SCOPED_TRACE(first);
+        const Camera& camera = Scene();
+        for (int k : {first, 1 - first})
+            for (float z : {-1.0f, 1.0f}) Box("Copy", {8, 0, z}, colours[k]).mesh = meshes[k];
+        DrawFrame();
+        EXPECT_EQ(backend->LastFrameStats().meshDraws, 3) << "the sky and one draw for each mesh";
+        for (float z : {-1.0f, 1.0f}) {
+            const Vector3 at = camera.WorldToScreenPoint({8, 0, z});
+            EXPECT_TRUE(Around(
+                at, 2, first == 0 ? Reddish : [](Rgb c) { return c.g > c.r + 40; }))
+                << Describe(at);
+        }
+        Engine::Get().Reset();
+    }
+}
+
 // A see-through mesh is drawn in one pass when no front face of it can cover another.
 TEST(GlMeshCacheTest, ConvexMeshesAreToldFromOnesWhoseFacesCanCoverEachOther) {
     auto two = [](Vector3 a, Vector3 b) {
