@@ -352,11 +352,12 @@ struct PhysicsWorld::Impl {
     static Placement Place(ColliderRecord& rec);
     void Build(ColliderRecord& rec, const Placement& at, Vector3 scale);
     void ApplySurface(ColliderRecord& rec);
+    // Whether no collider's settings were assigned since all were last looked at.
+    bool SettingsSeen() const { return settingsSeen == ColliderSettings::Changes(); }
     // Brings a collider up to date with its settings and its transform: at once when, as
     // for most of them most of the time, it held still and nothing it was built from changed
     // (taking another parent moves a transform, so one that held still kept its ancestors).
-    // Whether no collider's settings were assigned since all were last looked at.
-    bool SettingsSeen() const { return settingsSeen == ColliderSettings::Changes(); }
+    // With settingsSame no setting of any collider was assigned since the last full sync.
     void SyncCollider(ColliderRecord& rec, bool structure, bool settingsSame) {
         if (!structure && rec.built && rec.pose->Version() == rec.version &&
             rec.placedGeneration == Rigidbody::_generation && (settingsSame || SettingsHold(rec)))
