@@ -378,8 +378,9 @@ void PhysicsWorld::Impl::Sync() {
 // Within a step no code runs: only the poses the bodies took can have changed since the
 // step's first sync, so only the colliders that hang under a body follow.
 void PhysicsWorld::Impl::SyncFollowers() {
+    const bool settingsSame = SettingsSeen();
     for (ColliderRecord* rec : Movers())  // those under a body are among them
-        if (rec->attached && rec->pose->Version() != rec->version) SyncCollider(*rec, false, SettingsSeen());
+        if (rec->attached && rec->pose->Version() != rec->version) SyncCollider(*rec, false, settingsSame);
 }
 
 // ------------------------------------------------------------ layers
