@@ -16,14 +16,23 @@ void Transform::SetLocalPosition(Vector3 p) {
 
 void Transform::SetLocalRotation(Quaternion q) {
     _localRotation = glm::normalize(q);
-    _localEuler = Math::QuaternionToEuler(_localRotation);
+    _eulerFromRotation = true;
     Touch();
 }
 
 void Transform::SetLocalEulerAngles(Vector3 d) {
     _localEuler = Vector3(Math::WrapAngle(d.x), Math::WrapAngle(d.y), Math::WrapAngle(d.z));
+    _eulerFromRotation = false;
     _localRotation = Math::EulerToQuaternion(d);
     Touch();
+}
+
+Vector3 Transform::LocalEulerAngles() const {
+    if (_eulerFromRotation) {
+        _localEuler = Math::QuaternionToEuler(_localRotation);
+        _eulerFromRotation = false;
+    }
+    return _localEuler;
 }
 
 void Transform::SetLocalScale(Vector3 s) {

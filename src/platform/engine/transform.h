@@ -17,7 +17,7 @@ public:
     Quaternion LocalRotation() const { return _localRotation; }
     void SetLocalRotation(Quaternion q);
     // Local Euler angles in degrees as last set, each in [0, 360).
-    Vector3 LocalEulerAngles() const { return _localEuler; }
+    Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees);
     Vector3 LocalScale() const { return _localScale; }
     void SetLocalScale(Vector3 s);
@@ -76,7 +76,10 @@ private:
     mutable WorldCache _world;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
-    Vector3 _localEuler{0, 0, 0};
+    // Worked out from the rotation when asked for, not at every set: bodies write their
+    // turn back every step and hardly anything reads it as angles.
+    mutable Vector3 _localEuler{0, 0, 0};
+    mutable bool _eulerFromRotation = false;
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

@@ -37,6 +37,20 @@ TEST_F(TransformTest, EulerAnglesRoundTripThroughRotations) {
     }
 }
 
+// The angles read back are those of whichever was set last: angles exactly as set (wrapped),
+// or those of a rotation set after them.
+TEST_F(TransformTest, TheAnglesReadBackFollowWhicheverWasSetLast) {
+    Transform& t = GameObject::Create("G").transform();
+    t.SetLocalRotation(Math::EulerToQuaternion({10, 20, 30}));
+    t.SetLocalEulerAngles({0, 370, -45});
+    EXPECT_EQ(t.LocalEulerAngles(), Vector3(0, 10, 315));
+    t.SetLocalRotation(Math::EulerToQuaternion({0, 0, 45}));
+    ExpectNear(t.LocalEulerAngles(), {0, 0, 45});
+    t.SetRotation(Math::EulerToQuaternion({0, 90, 0}));
+    ExpectNear(t.LocalEulerAngles(), {0, 90, 0});
+    EXPECT_EQ(t.LocalEulerAngles(), t.LocalEulerAngles());
+}
+
 TEST_F(TransformTest, ReparentKeepsWorldPoseAndSiblingOrderIsEditable) {
     auto& a = GameObject::Create("A");
     auto& b = GameObject::Create("B");
