@@ -1,6 +1,7 @@
 #include "track/camera_manager.h"
 
 #include "core/tags.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -24,7 +25,8 @@ void CameraManager::Start() {
 void CameraManager::FixedUpdate() {
     if (_fail || !CamFocus::Instance) return;
     CamFollow();
-    CheckObstacle();
+    // Only what is drawn changes: a run that draws no frame leaves it out.
+    if (Engine::Get().framesDrawn) CheckObstacle();
 }
 
 void CameraManager::CamFollow() {
