@@ -131,9 +131,10 @@ void main() { fragColor = vec4(vColor, 1.0); }
 
 constexpr int SkyColumns = 4, SkyRows = 12;
 constexpr int SkyVerticesPerRow = 2 * (SkyColumns + 1) + 2;
-// At or below this (a unit view direction's height) the sky shader gives a vertex only the
-// void's colour (BelowFrom); the hair above it covers a rounding on the way.
-constexpr float SkyPlainBelow = -0.25f + 1e-4f;
+// Below this (a unit view direction's height) the sky shader gives a vertex only the void's
+// colour (it does from BelowFrom down); the hair beyond that keeps a vertex on the edge, which
+// a rounding on the way might tip either side, in the rows drawn.
+constexpr float SkyPlainBelow = -0.25f - 1e-4f;
 
 Vector3 Rgb(Color c) { return Vector3(c.r, c.g, c.b); }
 Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
