@@ -384,7 +384,6 @@ struct PhysicsWorld::Impl {
     // contacts between solids that now ignore each other are dropped.
     void FollowLayers();
     void IgnoreLayerCollision(int a, int b, bool ignore);
-    bool Ignores(const Collider& a, const Collider& b) const;
 
     // -------- the step (physics_world_step.cpp)
     void Step(float dt);

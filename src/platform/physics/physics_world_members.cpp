@@ -398,7 +398,3 @@ void PhysicsWorld::Impl::FollowLayers() {
 void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (layerMatrix.Set(a, b, ignore)) FollowLayers();
 }
-
-bool PhysicsWorld::Impl::Ignores(const Collider& a, const Collider& b) const {
-    return layerMatrix.Ignores(a.gameObject().layer, b.gameObject().layer);
-}

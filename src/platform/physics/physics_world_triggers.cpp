@@ -32,13 +32,13 @@ void Add(std::vector<Found>& out, Collider* x, Collider* y) {
 // Which pairs a moving thing (a body, or a trigger or collider that follows a moving
 // transform) is tested in: a body with triggers, a collider with triggers, and a
 // trigger also with static colliders; never two things of the same body, nor two on
-// layers that ignore each other. (A body of several parts has its pairs sorted out by
-// layer once they are found.)
+// layers that ignore each other. A body's parts are all on its own object, so they all go by
+// its layer.
 bool Wanted(const LayerMatrix& layers, const BodyRecord* selfBody, const ColliderRecord* selfRec,
             const ColliderRecord& other) {
     if (selfBody) {
         if (other.role != Role::Sensor || other.attached == selfBody) return false;
-        return selfBody->parts.size() != 1 || !layers.Ignores(selfBody->parts.front()->owner->layer, other.owner->layer);
+        return !layers.Ignores(selfBody->rb->gameObject().layer, other.owner->layer);
     }
     if (other.role != Role::Sensor && selfRec->role != Role::Sensor) return false;
     if (selfRec->attached && other.attached == selfRec->attached) return false;
@@ -393,9 +393,8 @@ void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
     btRigidBody& body = *br.body;
     btVector3 lo, hi;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
-    // A body pairs with triggers only, and none is in the broadphase; one of one part asks by
-    // that part's layer.
-    Overlapping(lo, hi, false, br.parts.size() == 1 ? static_cast<int>(br.parts.front()->owner->layer) : -1);
+    // A body pairs with triggers only, and none is in the broadphase.
+    Overlapping(lo, hi, false, br.rb->gameObject().layer);
     const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
     for (const btCollisionObject* o : candidates) {
         const auto& other = *static_cast<const ColliderRecord*>(o->getUserPointer());
@@ -578,7 +577,6 @@ void PhysicsWorld::Impl::Contacts() {
     overlaps.erase(
         std::unique(overlaps.begin(), overlaps.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
         overlaps.end());
-    std::erase_if(overlaps, [this](const Found& f) { return Ignores(*f.a, *f.b); });
 
     events.clear();
     next.clear();

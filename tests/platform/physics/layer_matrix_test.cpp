@@ -52,6 +52,22 @@ TEST_F(LayerMatrixTest, ABodyAndATriggerMeetOnlyWhileTheirLayersDo) {
     EXPECT_EQ(Since(9), (std::vector<std::string>{"9 Gate enter Ball"}));
 }
 
+// A body of several parts goes by its object's layer too, whichever part meets the trigger.
+TEST_F(LayerMatrixTest, ABodyOfSeveralPartsMeetsATriggerOnlyWhileTheirLayersDo) {
+    GameObject& gate = Listening(TriggerBox("Gate", {0, 0, 0}, {2, 2, 2}).gameObject());
+    gate.layer = 4;
+    Rigidbody& pair = Ball("Pair", {0, 0, 0});
+    pair.useGravity = false;
+    AddSphere(pair.gameObject(), 0.3f).center = {0, 0, 3};  // a second part, outside the gate
+    pair.gameObject().layer = 3;
+    Physics::IgnoreLayerCollision(3, 4);
+    Steps(3);
+    EXPECT_TRUE(journal.empty());
+    Physics::IgnoreLayerCollision(3, 4, false);
+    Steps(1);
+    EXPECT_EQ(Since(0), (std::vector<std::string>{"4 Gate enter Pair"}));
+}
+
 // Followers (colliders moved by code) take the other paths: against things that hold
 // still, and against each other. Two followers side by side on different layers share what
 // they found near them only as far as their layers allow.
