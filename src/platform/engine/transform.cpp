@@ -4,14 +4,15 @@
 
 #include "platform/engine/game_object.h"
 
-void Transform::Touch() {
+void Transform::Touch(bool turned) {
     ++_version;
-    for (Transform* c : _children) c->Touch();
+    if (turned) ++_turnVersion;
+    for (Transform* c : _children) c->Touch(turned);
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
     _localPosition = p;
-    Touch();
+    Touch(false);
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
@@ -82,9 +83,9 @@ void Transform::SetPosition(Vector3 world) {
 
 Quaternion Transform::Rotation() const {
     if (!_parent) return _localRotation;
-    if (_world.rotation != _version) {
+    if (_world.rotation != _turnVersion) {
         _world.rotation_ = _parent->Rotation() * _localRotation;
-        _world.rotation = _version;
+        _world.rotation = _turnVersion;
     }
     return _world.rotation_;
 }
@@ -95,9 +96,9 @@ void Transform::SetRotation(Quaternion world) {
 
 Vector3 Transform::LossyScale() const {
     if (!_parent) return _localScale;
-    if (_world.scale != _version) {
+    if (_world.scale != _turnVersion) {
         _world.scale_ = _parent->LossyScale() * _localScale;
-        _world.scale = _version;
+        _world.scale = _turnVersion;
     }
     return _world.scale_;
 }

@@ -58,11 +58,14 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    void Touch();
+    // With turned false only positions moved: world turns and scales still hold.
+    void Touch(bool turned = true);
     void DetachFromParent();
 
-    // World values as of _version, worked out the same way each time they are asked for:
-    // followers read and set world poses every step, and each of those walked to the root.
+    // World values as of _version (turns and scales as of _turnVersion), worked out the same
+    // way each time they are asked for: followers read and set world poses every step, and
+    // each of those walked to the root. Most moves only shift: a turn held across them is
+    // the same product of the same factors.
     struct WorldCache {
         unsigned matrix = ~0u, inverse = ~0u, position = ~0u, rotation = ~0u, scale = ~0u;
         Matrix4 localToWorld{1}, worldToLocal{1};
@@ -84,5 +87,6 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     unsigned _version = 0;
+    unsigned _turnVersion = 0;  // bumped when this transform or an ancestor turns, scales or takes a parent
     static inline unsigned _hierarchyVersion = 0;
 };

@@ -118,6 +118,18 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
          [](Transform& r, Transform&, Transform& l) { l.SetParent(&r, false); },
          {-5, 5, 5},
          {2, 2, 2}},
+        {"root moves again",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalPosition({1, 0, 0});
+         },
+         {-4, 5, 5},
+         {2, 2, 2}},
+        {"root scales after only moving",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalScale({3, 3, 3});
+         },
+         {-14, 15, 15},
+         {6, 6, 6}},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
