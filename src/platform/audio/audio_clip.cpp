@@ -82,14 +82,15 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(const std::vector<std::uint8_t>& 
         throw fail("data of " + std::to_string(dataSize) + " bytes is not whole frames of " +
                    std::to_string(format->blockAlign) + " bytes");
 
-    std::vector<float> samples;
+    // Written in place rather than appended, so the loops vectorise: every start converts
+    // every sound.
+    std::vector<float> samples(format->bits == 8 ? dataSize : dataSize / 2);
+    float* out = samples.data();
     if (format->bits == 8) {
-        samples.reserve(dataSize);
-        for (size_t i = 0; i < dataSize; ++i) samples.push_back((static_cast<float>(data[i]) - 128.0f) / 128.0f);
+        for (size_t i = 0; i < samples.size(); ++i) out[i] = (static_cast<float>(data[i]) - 128.0f) / 128.0f;
     } else {
-        samples.reserve(dataSize / 2);
-        for (size_t i = 0; i + 1 < dataSize; i += 2)
-            samples.push_back(static_cast<float>(static_cast<std::int16_t>(U16(data + i))) / 32768.0f);
+        for (size_t i = 0; i < samples.size(); ++i)
+            out[i] = static_cast<float>(static_cast<std::int16_t>(U16(data + 2 * i))) / 32768.0f;
     }
     return std::make_shared<AudioClip>(source, format->sampleRate, format->channels, std::move(samples));
 }
