@@ -28,8 +28,6 @@ public:
     ColliderSetting& operator=(const ColliderSetting& other) { return *this = other._value; }
 
     operator const T&() const { return _value; }
-    const T& operator*() const { return _value; }
-    const T* operator->() const { return &_value; }
     friend bool operator==(const ColliderSetting& a, const T& b) { return a._value == b; }
 
 private:
