@@ -1,11 +1,11 @@
 #include "content/game_assets.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "platform/engine/read_file.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -54,11 +54,10 @@ Ref<BoostSO> GameAssets::BoostRecord(float force) {
 
 std::vector<LevelData> LoadCampaign(const std::string& levelsDir) {
     const std::string path = levelsDir + "/campaign.json";
-    std::ifstream in(path);
-    if (!in) throw AssetError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::vector<std::string> files = ParseCampaign(text.str(), path);
+    ReadFailure why{};
+    const auto text = ReadWholeFile(path, &why);
+    if (!text) throw AssetError(path + ": " + Describe(why));
+    const std::vector<std::string> files = ParseCampaign(*text, path);
     std::vector<LevelData> levels;
     std::set<std::string> pictures;
     for (const std::string& file : files) {
@@ -113,11 +112,10 @@ std::vector<std::string> ParseCampaign(const std::string& text, const std::strin
 }
 
 void LoadTuningDefaults(const std::string& path, DebugVariablesSO& into) {
-    std::ifstream in(path);
-    if (!in) throw AssetError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    ParseTuningDefaults(text.str(), path, into);
+    ReadFailure why{};
+    const auto text = ReadWholeFile(path, &why);
+    if (!text) throw AssetError(path + ": " + Describe(why));
+    ParseTuningDefaults(*text, path, into);
 }
 
 void ParseTuningDefaults(const std::string& text, const std::string& path, DebugVariablesSO& into) {

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "content/level_data.h"
+#include "platform/engine/read_file.h"
 
 using nlohmann::json;
 
@@ -575,9 +575,8 @@ LevelData ParseLevel(const std::string& text, const std::string& file) {
 LevelData LoadLevel(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw LevelError(path + ": is a folder, expected a level file");
-    std::ifstream in(path);
-    if (!in) throw LevelError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseLevel(ss.str(), path);
+    ReadFailure why{};
+    const auto text = ReadWholeFile(path, &why);
+    if (!text) throw LevelError(path + ": " + Describe(why));
+    return ParseLevel(*text, path);
 }

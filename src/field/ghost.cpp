@@ -10,7 +10,7 @@
 #include "platform/engine/read_file.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
-#include "platform/services/atomic_file.h"
+#include "platform/engine/atomic_file.h"
 #include "platform/services/player_prefs.h"
 
 bool Ghost::Shown() { return PlayerPrefs::GetInt(SwitchKey, 1) != 0; }

@@ -107,6 +107,14 @@ TEST_F(CommandLineTest, BadFlagsAndFilesExitTwoAndFailingScriptsOneWithALineSayi
          "--report: /dev/full: cannot write the report"},
         {"trace into a missing folder", "--headless --trace /nonexistent/t.jsonl" + data, 2,
          "--trace: expected a file in an existing folder"},
+        // A full disk at the end of a run, and inputs that never end.
+        {"trace that cannot be written", "--headless --seconds 1 --trace /dev/full" + data, 2,
+         "--trace: /dev/full: cannot write the trace"},
+        {"screenshot that cannot be written", "--headless --screenshot /dev/full --at-frame 2" + data, 1,
+         "cannot write the screenshot /dev/full"},
+        {"script that never ends", "--headless --script /dev/zero" + data, 2, "/dev/zero: is larger than 64 MB"},
+        {"replay that never ends", "--headless --replay /dev/zero", 2, "replay /dev/zero: is larger than 64 MB"},
+        {"report without autoplay", "--headless --seconds 1 --report r.json" + data, 2, "--report goes with --autoplay"},
         {"data folder that is a file", "--headless --data-dir " + Script("afile", "x"), 2, "is a file, expected a folder"},
     };
     for (const Case& c : cases) {

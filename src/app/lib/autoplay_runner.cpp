@@ -187,7 +187,7 @@ int RunAutoplay(const Options& given) {
         if (Application::QuitRequested()) break;
     }
     e.Quit();
-    if (trace) trace->End();
+    const bool traced = !trace || trace->End();
     const bool recorded = !recorder || recorder->Save();
     UIRanking::RankingShown.RemoveListener(rankingListener);
     CollectibleFXManager::BonusStarted.RemoveListener(bonusListener);
@@ -224,7 +224,7 @@ int RunAutoplay(const Options& given) {
         }
     }
     if (!fresh.empty()) std::filesystem::remove_all(fresh);
-    if (reportLost) return 2;  // the file asked for is not there: a bad argument, like a missing folder
+    if (reportLost || !traced) return 2;  // the file asked for is not there: a bad argument, like a missing folder
     if (shot && !shot->Finish()) return 1;
     if (!recorded) return 1;
     return allDecided && static_cast<int>(results.size()) == last - first + 1 ? 0 : 1;

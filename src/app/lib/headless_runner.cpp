@@ -83,12 +83,12 @@ int RunHeadless(Options o) {
         if (Application::QuitRequested()) break;
     }
     e.Quit();
-    if (trace) trace->End();
+    if (trace && !trace->End()) status = 2;  // the file asked for is not there, as with --report
     if (recorder && !recorder->Save() && status == 0) status = 1;
     if (shot && !shot->Finish() && status == 0) status = 1;
     if (!failure.empty()) {
         SayScriptFailed(o.script, failure);
-        status = 1;
+        if (status == 0) status = 1;
     }
     return status;
 }

@@ -143,6 +143,7 @@ Options ParseOptions(int argc, char** argv) {
     if (o.levels && !o.autoplay && !o.levelReport)
         throw std::invalid_argument("--levels goes with --autoplay or --level-report");
     if (o.noSteer && !o.autoplay) throw std::invalid_argument("--no-steer goes with --autoplay");
+    if (!o.report.empty() && !o.autoplay) throw std::invalid_argument("--report goes with --autoplay");
     if (o.levelReport && (!o.headless || o.autoplay || !o.script.empty()))
         throw std::invalid_argument("--level-report goes with --headless alone (it runs the autopilot itself)");
     if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "platform/engine/read_file.h"
-#include "platform/services/atomic_file.h"
+#include "platform/engine/atomic_file.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -179,8 +179,9 @@ bool Replay::Save(const fs::path& path) const {
 }
 
 Replay Replay::Load(const fs::path& path, const std::string& expectedVersion) {
-    const auto text = ReadWholeFile(path);
-    if (!text) throw ReplayError("replay " + path.string() + ": cannot be read");
+    ReadFailure why{};
+    const auto text = ReadWholeFile(path, &why);
+    if (!text) throw ReplayError("replay " + path.string() + ": " + Describe(why));
     return Parse(*text, path.string(), expectedVersion);
 }
 

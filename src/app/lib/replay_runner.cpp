@@ -68,9 +68,9 @@ int RunHeadlessReplay(const Options& given) {
         if (shot) shot->AfterFrame();
     }
     e.Quit();
-    if (trace) trace->End();
+    const bool traced = !trace || trace->End();
     const bool shotOk = !shot || shot->Finish();
     shot.reset();
     std::filesystem::remove_all(dir);
-    return shotOk ? 0 : 1;
+    return !traced ? 2 : shotOk ? 0 : 1;
 }

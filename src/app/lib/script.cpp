@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <set>
 
 #include "app/lib/options.h"
+#include "platform/engine/read_file.h"
 
 using nlohmann::json;
 
@@ -61,11 +60,10 @@ std::string StepKind(const json& step) {
 Script Script::Load(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw ScriptError(path + ": is a folder, expected a script file", true);
-    std::ifstream in(path);
-    if (!in) throw ScriptError(path + ": cannot be read", true);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    ReadFailure why{};
+    const auto text = ReadWholeFile(path, &why);
+    if (!text) throw ScriptError(path + ": " + Describe(why), true);
+    return Parse(*text, path);
 }
 
 Script Script::Parse(const std::string& text, const std::string& path) {

@@ -1,5 +1,6 @@
 #include "app/lib/trace_writer.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/collectibles_manager.h"
@@ -25,7 +26,7 @@
 
 using nlohmann::json;
 
-TraceWriter::TraceWriter(const std::string& path) : _out(path, std::ios::trunc) {
+TraceWriter::TraceWriter(const std::string& path) : _path(path), _out(path, std::ios::trunc) {
     if (!_out) throw std::runtime_error(path + ": cannot write the trace");
     Subscribe();
 }
@@ -214,10 +215,13 @@ void TraceWriter::AfterFrame() {
     }
 }
 
-void TraceWriter::End() {
-    if (_ended) return;
-    _ended = true;
-    json prefs = json::object();
-    for (auto& [k, v] : PlayerPrefs::Get().All()) prefs[k] = v;
-    Write({{"kind", "end"}, {"prefs", prefs}});
+bool TraceWriter::End() {
+    if (!_ended) {
+        _ended = true;
+        json prefs = json::object();
+        for (auto& [k, v] : PlayerPrefs::Get().All()) prefs[k] = v;
+        Write({{"kind", "end"}, {"prefs", prefs}});
+        if (!_out) std::fprintf(stderr, "downroll: --trace: %s: cannot write the trace\n", _path.c_str());
+    }
+    return static_cast<bool>(_out);
 }

@@ -17,13 +17,15 @@ public:
     void Write(nlohmann::json event);
     // Compares what the player sees with the last frame and writes what changed.
     void AfterFrame();
-    // The last line: every saved entry.
-    void End();
+    // The last line: every saved entry. False, said on stderr, when any line of the trace could
+    // not be written (a full disk): a run whose trace is lost is not a run that went well.
+    bool End();
 
 private:
     void Subscribe();
     void Unsubscribe();
 
+    std::string _path;
     std::ofstream _out;
     std::string _lastState;
     std::vector<std::string> _lastScreens;

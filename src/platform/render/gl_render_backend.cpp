@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
@@ -244,7 +245,13 @@ bool GlRenderBackend::SaveScreenshot(const std::string& path) {
     std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i)
         for (int c = 0; c < 3; ++c) rgb[i * 3 + static_cast<size_t>(c)] = rgba[i * 4 + static_cast<size_t>(c)];
-    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
+    // Encoded in memory and written whole, so a full disk is a failed screenshot, not a cut-off
+    // picture reported as written.
+    std::string png;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, rgb.data(), w * 3) || !WriteFileAtomically(path, png)) {
         Log::Warning("screenshot: could not write " + path);
         return false;
     }

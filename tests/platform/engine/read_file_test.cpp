@@ -19,7 +19,7 @@ TEST(ReadFileTest, ReadsEveryByteOfFilesOfAnySize) {
     TempFolder folder;
     for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200003}}) {
         SCOPED_TRACE(size);
-        const auto path = folder.Path() / ("f" + std::to_string(size));
+        const auto path = folder.Path() / std::to_string(size);
         const std::string written = Write(path, size);
         const auto text = ReadWholeFile(path);
         ASSERT_TRUE(text);
@@ -36,4 +36,16 @@ TEST(ReadFileTest, NothingForAMissingFileOrAFolder) {
     EXPECT_FALSE(ReadFileBytes(folder.Path() / "missing"));
     EXPECT_FALSE(ReadWholeFile(folder.Path()));
     EXPECT_FALSE(ReadFileBytes(folder.Path()));
+}
+
+// A device or pipe that never ends is refused once past the limit, with the reason.
+TEST(ReadFileTest, AFileThatNeverEndsIsRefusedAsTooLarge) {
+    ReadFailure why = ReadFailure::CannotRead;
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", &why));
+    EXPECT_EQ(why, ReadFailure::TooLarge);
+    EXPECT_NE(Describe(why).find("larger than 64 MB"), std::string::npos) << Describe(why);
+    why = ReadFailure::TooLarge;
+    EXPECT_FALSE(ReadFileBytes("/nonexistent/file", &why));
+    EXPECT_EQ(why, ReadFailure::CannotRead);
+    EXPECT_EQ(Describe(why), "cannot be read");
 }

@@ -13,8 +13,8 @@
 #include "platform/services/null_analytics.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/utc_time.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
-#include "file_size_limit.h"
 #include "support/temp_folder.h"
 #include "text_shape.h"
 

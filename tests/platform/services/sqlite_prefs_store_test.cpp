@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/services/sqlite_prefs_store.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
-#include "file_size_limit.h"
 #include "support/temp_folder.h"
 #include "text_shape.h"
 
