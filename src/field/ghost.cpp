@@ -1,16 +1,17 @@
 #include "field/ghost.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/read_file.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
-#include "platform/engine/atomic_file.h"
 #include "platform/services/player_prefs.h"
 
 bool Ghost::Shown() { return PlayerPrefs::GetInt(SwitchKey, 1) != 0; }
@@ -26,7 +27,9 @@ void Ghost::Start() {
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].size() >= 3 && rows[i].compare(rows[i].size() - 3, 3, "YOU") == 0) Finished(static_cast<int>(i) + 1);
     });
-    if (!Folder.empty()) {
+    std::error_code ec;
+    // Only a plain file: opening a pipe put there would wait for a writer that never comes.
+    if (!Folder.empty() && std::filesystem::is_regular_file(File(), ec)) {
         if (const auto text = ReadWholeFile(File())) {
             try {
                 _kept = GhostRun::Parse(*text, _level);

@@ -1,6 +1,7 @@
 // Ghosts as a player meets them: a finish is kept, the next attempt loads it, only a better
 // finish replaces it, and a damaged file is passed over with a warning while the game plays on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -27,8 +28,9 @@ protected:
         steps.push_back({{"wait_until", "Win"}, {"timeout", 100}});
         const fs::path script = dir / "race.json", trace = dir / ("trace" + std::to_string(runs) + ".jsonl");
         std::ofstream(script) << json{{"seed", 3}, {"prefs", {{"Level", 2}}}, {"steps", steps}}.dump();
-        const std::string cmd = "'" + std::string(DOWNROLL_BINARY) + "' --headless --data-dir '" + (dir / "data").string() +
-                                "' --script '" + script.string() + "' --trace '" + trace.string() + "' >/dev/null 2>&1";
+        const std::string cmd = "timeout 120 '" + std::string(DOWNROLL_BINARY) + "' --headless --data-dir '" +
+                                (dir / "data").string() + "' --script '" + script.string() + "' --trace '" + trace.string() +
+                                "' >/dev/null 2>&1";
         const int raw = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "run " << runs;
         std::vector<json> lines;
@@ -99,4 +101,15 @@ TEST_F(GhostTest, ADamagedFileIsPassedOverAndReplacedByTheNextFinish) {
     EXPECT_TRUE(warned);
     EXPECT_FALSE(Saved(lines).is_null());
     EXPECT_EQ(Kept(), text);
+}
+
+// Something that is no file where the ghost would be (here a pipe) is neither waited on nor
+// replaced: the race is played and the finish is not kept.
+TEST_F(GhostTest, APipeWhereTheFileWouldBeIsLeftAlone) {
+    fs::create_directories(File().parent_path());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    const auto lines = Race(false);
+    EXPECT_TRUE(Loaded(lines).is_null());
+    EXPECT_TRUE(Saved(lines).is_null());
+    EXPECT_TRUE(fs::is_fifo(File()));
 }
