@@ -96,6 +96,13 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
         Log::Warning("saved entries will not outlive this run");
         return;
     }
+    std::error_code kind;
+    if (fs::exists(_path, kind) && !fs::is_regular_file(_path, kind)) {
+        // A folder, a pipe or a device in its place: SQLite would wait on a pipe for ever.
+        Log::Warning("cannot open saved entries file " + _path.string() +
+                     ": it is not a plain file; entries will not outlive this run");
+        return;
+    }
     std::string problem;
     if (!LockFolder(dataDir)) {
         // Two writers would overwrite each other's diamonds: the copy that came first saves.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -397,16 +398,28 @@ TEST_F(SqlitePrefsStoreTest, UnusableFolderLeavesAWorkingStoreInMemory) {
     EXPECT_EQ(store.GetInt("Level", 0), 2);
 }
 
+// A folder or a pipe where the file should be: neither moved aside as damage nor waited on.
 TEST_F(SqlitePrefsStoreTest, FileThatCannotBeOpenedIsNotTakenForDamage) {
-    fs::create_directory(File());  // a folder where the file should be
-    SqlitePrefsStore store(dir.Path());
-    EXPECT_FALSE(store.IsPersistent());
-    EXPECT_TRUE(fs::is_directory(File()));
-    EXPECT_TRUE(DamagedFiles(dir.Path()).empty());
-    ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_NE(log.warnings[0].find(File().string()), std::string::npos);
-    store.SetInt("Level", 2);
-    EXPECT_EQ(store.GetInt("Level", 0), 2);
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        const fs::path data = dir.Path() / (pipe ? "pipe" : "folder");
+        fs::create_directory(data);
+        const fs::path file = data / "prefs.db";
+        if (pipe)
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_directory(file);
+        log.warnings.clear();
+        SqlitePrefsStore store(data);
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_EQ(fs::is_fifo(file), pipe);
+        EXPECT_EQ(fs::is_directory(file), !pipe);
+        EXPECT_TRUE(DamagedFiles(data).empty());
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find(file.string()), std::string::npos);
+        store.SetInt("Level", 2);
+        EXPECT_EQ(store.GetInt("Level", 0), 2);
+    }
 }
 
 // A child writes in a loop and reports each write once SetInt has returned; it is killed
