@@ -1,6 +1,9 @@
 #include "platform/engine/read_file.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 // Block by block to the end: also right for files whose size is not known beforehand.
@@ -10,20 +13,36 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
         if (why) *why = f;
         return std::nullopt;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(ReadFailure::CannotRead);
+    // Opened without waiting: a named pipe with no writer reads as empty instead of holding
+    // the game at the open. The reads then wait as usual.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(ReadFailure::CannotRead);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return fail(ReadFailure::CannotRead);
+    }
     Bytes bytes;
     constexpr std::size_t Block = 64 * 1024;
+    std::size_t had = 0;
     for (;;) {
-        const std::size_t had = bytes.size();
-        if (had > MaxFileBytes) return fail(ReadFailure::TooLarge);
+        if (had > MaxFileBytes) {
+            ::close(fd);
+            return fail(ReadFailure::TooLarge);
+        }
         bytes.resize(had + Block);
-        in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(Block));
-        bytes.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
+        const ssize_t n = ::read(fd, bytes.data() + had, Block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return fail(ReadFailure::CannotRead);  // a folder, among others
+        }
+        had += static_cast<std::size_t>(n);
+        if (n == 0) break;
     }
-    if (in.bad()) return fail(ReadFailure::CannotRead);
-    if (bytes.size() > MaxFileBytes) return fail(ReadFailure::TooLarge);
+    ::close(fd);
+    bytes.resize(had);
+    if (had > MaxFileBytes) return fail(ReadFailure::TooLarge);
     return bytes;
 }
 }  // namespace

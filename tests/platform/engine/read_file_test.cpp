@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/engine/read_file.h"
@@ -48,4 +50,12 @@ TEST(ReadFileTest, AFileThatNeverEndsIsRefusedAsTooLarge) {
     EXPECT_FALSE(ReadFileBytes("/nonexistent/file", &why));
     EXPECT_EQ(why, ReadFailure::CannotRead);
     EXPECT_EQ(Describe(why), "cannot be read");
+}
+
+// A named pipe nobody writes to: read as empty at once, not waited on.
+TEST(ReadFileTest, APipeWithNoWriterReadsAsEmpty) {
+    TempFolder folder;
+    const auto pipe = folder.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(pipe).value_or("(nothing)"), "");
 }
