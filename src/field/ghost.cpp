@@ -1,7 +1,6 @@
 #include "field/ghost.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "core/game_manager.h"
 #include "field/ui_ranking.h"
@@ -27,9 +26,7 @@ void Ghost::Start() {
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].size() >= 3 && rows[i].compare(rows[i].size() - 3, 3, "YOU") == 0) Finished(static_cast<int>(i) + 1);
     });
-    std::error_code ec;
-    // Only a plain file: opening a pipe put there would wait for a writer that never comes.
-    if (!Folder.empty() && std::filesystem::is_regular_file(File(), ec)) {
+    if (!Folder.empty()) {
         if (const auto text = ReadWholeFile(File())) {
             try {
                 _kept = GhostRun::Parse(*text, _level);
