@@ -4,6 +4,6 @@
 #include <filesystem>
 #include <string>
 
-// False (and nothing changed) when the file cannot be written, or names a folder. A target
-// that is not a plain file (a device such as /dev/null, a pipe) is written into as it is.
+// False when the file cannot be written or names a folder; a plain file is then as it was. A
+// target that is not a plain file (a device such as /dev/null, a pipe) is written into as it is.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text);
