@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/engine/open_at_once.h"
+
 namespace {
 bool WriteAll(int fd, const std::string& text) {
     size_t done = 0;
@@ -22,11 +24,9 @@ bool WriteAll(int fd, const std::string& text) {
 // A device, a pipe or a socket named as the target takes the text as it is: renaming a file
 // over it would put a plain file where /dev/null was.
 bool WriteInPlace(const std::filesystem::path& path, const std::string& text) {
-    // Not waiting at the open for a pipe nobody reads; the writes then wait as usual.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenAtOnce(path, O_WRONLY);  // a pipe nobody reads refuses at once
     if (fd < 0) return false;
-    const int flags = ::fcntl(fd, F_GETFL);
-    const bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, text);
+    const bool ok = WriteAll(fd, text);
     return ::close(fd) == 0 && ok;
 }
 }  // namespace

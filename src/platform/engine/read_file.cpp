@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/engine/open_at_once.h"
+
 namespace {
 // Block by block to the end: also right for files whose size is not known beforehand.
 template <class Bytes>
@@ -13,15 +15,9 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
         if (why) *why = f;
         return std::nullopt;
     };
-    // Opened without waiting: a named pipe with no writer reads as empty instead of holding
-    // the game at the open. The reads then wait as usual.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A named pipe with no writer reads as empty.
+    const int fd = OpenAtOnce(path, O_RDONLY);
     if (fd < 0) return fail(ReadFailure::CannotRead);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return fail(ReadFailure::CannotRead);
-    }
     Bytes bytes;
     constexpr std::size_t Block = 64 * 1024;
     std::size_t had = 0;

@@ -96,8 +96,8 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
         Log::Warning("saved entries will not outlive this run");
         return;
     }
-    std::error_code kind;
-    if (fs::exists(_path, kind) && !fs::is_regular_file(_path, kind)) {
+    std::error_code ec;
+    if (fs::exists(_path, ec) && !fs::is_regular_file(_path, ec)) {
         // A folder, a pipe or a device in its place: SQLite would wait on a pipe for ever.
         Log::Warning("cannot open saved entries file " + _path.string() +
                      ": it is not a plain file; entries will not outlive this run");
@@ -112,7 +112,6 @@ SqlitePrefsStore::SqlitePrefsStore(const fs::path& dataDir) : _path(dataDir / "p
                      ", nothing will be saved in this run");
         return;
     }
-    std::error_code ec;
     OpenResult result = OpenResult::Damaged;
     const bool exists = fs::exists(_path, ec);
     if (ec) {
