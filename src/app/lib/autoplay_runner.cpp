@@ -23,6 +23,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/engine/interrupt.h"
+#include "platform/engine/temporary_folder.h"
 #include "platform/engine/time.h"
 #include "platform/services/player_prefs.h"
 #include "platform/ui/rect_transform.h"
@@ -56,13 +58,11 @@ std::optional<int> PlaceOf(const std::vector<std::string>& rows) {
 int RunAutoplay(const Options& given) {
     Options o = given;
     const auto [first, last] = o.levels.value_or(std::pair{1, 1});
-    std::filesystem::path fresh;
+    std::optional<TemporaryFolder> fresh;
     if (o.dataDir.empty()) {
         // A fresh data folder, so the run starts from a first run's state.
-        char pattern[] = "/tmp/downroll-autoplay-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
-        fresh = pattern;
-        o.dataDir = fresh.string();
+        fresh.emplace("downroll-autoplay");
+        o.dataDir = fresh->Path().string();
     }
     UseReferenceScreen();
     auto& in = Input::State();
@@ -184,7 +184,7 @@ int RunAutoplay(const Options& given) {
             Autopilot::PressAt(button);
             releaseTap = 1;
         }
-        if (Application::QuitRequested()) break;
+        if (Application::QuitRequested() || Interrupt::Caught()) break;
     }
     e.Quit();
     const bool traced = !trace || trace->End();
@@ -223,7 +223,6 @@ int RunAutoplay(const Options& given) {
             reportLost = true;
         }
     }
-    if (!fresh.empty()) std::filesystem::remove_all(fresh);
     if (reportLost || !traced) return 2;  // the file asked for is not there: a bad argument, like a missing folder
     if (shot && !shot->Finish()) return 1;
     if (!recorded) return 1;

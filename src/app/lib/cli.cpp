@@ -14,6 +14,7 @@
 #include "app/lib/version.h"
 #include "app/lib/window_runner.h"
 #include "content/game_assets.h"
+#include "platform/engine/interrupt.h"
 
 namespace {
 // Files the run writes must have a folder to go into; finding out at the end loses the run.
@@ -61,6 +62,8 @@ int RunDownroll(int argc, char** argv) {
     struct SessionEnd {
         ~SessionEnd() { EndSession(); }
     } sessionEnd;
+    // A window hears Ctrl-C as a quit; a run without one is stopped at the end of a frame.
+    if (o.headless || o.levelReport) Interrupt::Watch();
     try {
         if (o.levelReport) return RunLevelReport(o);
         if (o.headless && !o.replay.empty()) return RunHeadlessReplay(o);

@@ -15,6 +15,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/engine/interrupt.h"
 #include "platform/engine/time.h"
 #include "platform/services/player_prefs.h"
 
@@ -80,7 +81,7 @@ int RunHeadless(Options o) {
         } else if (Time::time() >= seconds) {
             break;
         }
-        if (Application::QuitRequested()) break;
+        if (Application::QuitRequested() || Interrupt::Caught()) break;
     }
     e.Quit();
     if (trace && !trace->End()) status = 2;  // the file asked for is not there, as with --report

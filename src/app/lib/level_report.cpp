@@ -1,5 +1,6 @@
 #include "app/lib/level_report.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include "app/lib/autoplay_runner.h"
 #include "app/lib/game_session.h"
 #include "content/game_assets.h"
+#include "platform/engine/interrupt.h"
+#include "platform/engine/temporary_folder.h"
 
 namespace {
 struct Run {
@@ -21,6 +24,7 @@ struct Run {
     bool noSteer = false;
     std::string report;
     pid_t pid = -1;
+    bool finished = false;
     // What came back.
     std::string result = "crash";
     std::optional<int> place;
@@ -40,7 +44,8 @@ pid_t Launch(const Options& given, Run& run) {
     o.noSteer = run.noSteer;
     o.levels = std::pair{run.level, run.level};
     o.report = run.report;
-    o.dataDir.clear();
+    // Inside the report's own folder, so that nothing of a run outlives the report.
+    o.dataDir = run.report + ".data";
     if (std::FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
     int status = 1;
     try {
@@ -95,12 +100,8 @@ int RunLevelReport(const Options& o) {
         std::fprintf(stderr, "downroll: --levels: the campaign has %d levels\n", count);
         return 2;
     }
-    char pattern[] = "/tmp/downroll-report-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::fprintf(stderr, "downroll: cannot make a temporary folder\n");
-        return 1;
-    }
-    const std::filesystem::path work = pattern;
+    const TemporaryFolder folder("downroll-report");
+    const std::filesystem::path& work = folder.Path();
     std::vector<Run> runs;
     for (int level = first; level <= last; ++level)
         for (bool noSteer : {false, true}) {
@@ -111,26 +112,38 @@ int RunLevelReport(const Options& o) {
             runs.push_back(r);
         }
     size_t next = 0, running = 0;
-    while (next < runs.size() || running > 0) {
+    bool cannotStart = false, told = false;
+    for (;;) {
+        if (Interrupt::Caught() && !told) {
+            // None starts now, and the runs still going end too.
+            told = true;
+            next = runs.size();
+            for (const Run& r : runs)
+                if (r.pid > 0 && !r.finished) kill(r.pid, SIGTERM);
+        }
         while (next < runs.size() && running < static_cast<size_t>(o.jobs)) {
             runs[next].pid = Launch(o, runs[next]);
             if (runs[next].pid < 0) {
                 std::fprintf(stderr, "downroll: cannot start a run\n");
-                return 1;
+                cannotStart = true;
+                next = runs.size();  // the runs started are waited for all the same
+                break;
             }
             ++next;
             ++running;
         }
+        if (running == 0) break;
         int status = 0;
         const pid_t done = wait(&status);
         if (done < 0) break;
         for (Run& r : runs)
             if (r.pid == done) {
+                r.finished = true;
                 Collect(r);
                 --running;
             }
     }
-    std::filesystem::remove_all(work);
+    if (cannotStart || Interrupt::Caught()) return 1;
 
     std::printf(
         "| # | level | world | length | autopilot | time s | lead | no steering | pads | diamonds | gaps | holes | kickers "

@@ -1,7 +1,6 @@
 #include "app/lib/replay_runner.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "app/lib/game_session.h"
@@ -11,6 +10,8 @@
 #include "app/lib/version.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/engine/interrupt.h"
+#include "platform/engine/temporary_folder.h"
 #include "platform/services/player_prefs.h"
 
 std::optional<Replay> LoadReplayOrSay(const std::string& path) {
@@ -40,10 +41,8 @@ int RunHeadlessReplay(const Options& given) {
     const std::optional<Replay> replay = LoadReplayOrSay(given.replay);
     if (!replay) return 2;
     // A replay never touches the player's saves: it starts over a fresh folder of its own.
-    char pattern[] = "/tmp/downroll-replay-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
-    const std::filesystem::path dir = pattern;
-    const Options o = ReplayOptions(given, *replay, dir);
+    const TemporaryFolder dir("downroll-replay");
+    const Options o = ReplayOptions(given, *replay, dir.Path());
 
     std::unique_ptr<ScreenshotTaker> shot;
     if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotTaker>(o);
@@ -60,7 +59,7 @@ int RunHeadlessReplay(const Options& given) {
     Engine& e = Engine::Get();
     e.framesDrawn = shot != nullptr;  // without a screenshot no frame is ever drawn
     ReplayFeeder feeder(*replay);
-    while (!feeder.Done()) {
+    while (!feeder.Done() && !Interrupt::Caught()) {
         const float frameTime = feeder.Apply();
         e.Frame(frameTime);
         Input::EndFrame();
@@ -71,6 +70,5 @@ int RunHeadlessReplay(const Options& given) {
     const bool traced = !trace || trace->End();
     const bool shotOk = !shot || shot->Finish();
     shot.reset();
-    std::filesystem::remove_all(dir);
     return !traced ? 2 : shotOk ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/lib/autopilot.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
+#include "platform/engine/temporary_folder.h"
 #include "platform/services/player_prefs.h"
 #include "platform/engine/log.h"
 #include "platform/render/render_backend.h"
@@ -36,15 +38,13 @@ int RunWindow(const Options& given) {
     std::optional<Script> script;
     if (const int status = LoadRunScript(o, script)) return status;
     std::optional<Replay> replay;
-    std::filesystem::path replayDir;
+    std::optional<TemporaryFolder> replayDir;
     if (!o.replay.empty()) {
         replay = LoadReplayOrSay(o.replay);
         if (!replay) return 2;
         // Watching a replay never touches the player's saves.
-        char pattern[] = "/tmp/downroll-replay-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary data folder");
-        replayDir = pattern;
-        o = ReplayOptions(o, *replay, replayDir);
+        replayDir.emplace("downroll-replay");
+        o = ReplayOptions(o, *replay, replayDir->Path());
     }
     AppWindow::Settings settings;
     settings.width = o.windowWidth;
@@ -195,7 +195,6 @@ int RunWindow(const Options& given) {
     Haptics::Install(nullptr);
     int status = 0;
     if (recorder && !recorder->Save()) status = 1;
-    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
     if (!failure.empty()) {
         SayScriptFailed(o.script, failure);
         status = 1;
