@@ -29,11 +29,14 @@ struct Ended {
 class InterruptedRunTest : public ::testing::Test {
 protected:
     // Starts the binary with `args`, sends `sig` once `ready` holds, and waits for its end.
-    Ended RunAndSignal(std::vector<std::string> args, int sig, const std::function<bool()>& ready) const {
+    // `sig` is ignored from the start when `ignored`, as nohup does.
+    Ended RunAndSignal(std::vector<std::string> args, int sig, const std::function<bool()>& ready,
+                       bool ignored = false) const {
         args.insert(args.begin(), DOWNROLL_BINARY);
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("TMPDIR", tmp.c_str(), 1);
+            if (ignored) signal(sig, SIG_IGN);
             if (std::FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -100,6 +103,14 @@ TEST_F(InterruptedRunTest, StopsAtTheEndOfAFrameEndsByTheSignalAndLeavesNoTempor
         while (std::getline(in, line)) last = line;
         EXPECT_NE(last.find("\"kind\":\"end\""), std::string::npos) << last;
     }
+}
+
+TEST_F(InterruptedRunTest, ASignalIgnoredOnEntryStaysIgnored) {
+    const Ended e = RunAndSignal(
+        {"--headless", "--autoplay", "--levels", "1-2"}, SIGHUP, [&] { return Made("prefs.db"); }, true);
+    EXPECT_FALSE(e.bySignal);
+    EXPECT_EQ(e.status, 0) << "the run plays to its end";
+    EXPECT_TRUE(LeftInTmp().empty()) << LeftInTmp().front();
 }
 
 TEST_F(InterruptedRunTest, TheLevelReportEndsItsRunsAndRemovesTheirFolders) {

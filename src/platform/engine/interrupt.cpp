@@ -32,7 +32,12 @@ void Interrupt::Watch() {
     on.sa_handler = OnSignal;
     sigemptyset(&on.sa_mask);
     on.sa_flags = SA_RESTART;  // reads and writes carry on; the loop looks at the end of its frame
-    for (int sig : Watched) sigaction(sig, &on, nullptr);
+    for (int sig : Watched) {
+        // One ignored on entry stays ignored: nohup and a shell's background jobs ask for that.
+        struct sigaction was {};
+        if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &on, nullptr);
+    }
 }
 
 int Interrupt::Caught() { return caught; }

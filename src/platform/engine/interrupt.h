@@ -5,7 +5,8 @@
 // status. A second signal ends it at once.
 class Interrupt {
 public:
-    // From now on SIGINT, SIGTERM and SIGHUP are caught. A window run leaves them to SDL.
+    // From now on SIGINT, SIGTERM and SIGHUP are caught, but for any ignored already (nohup).
+    // A window run leaves them to SDL.
     static void Watch();
     // The signal that came, or 0.
     static int Caught();
