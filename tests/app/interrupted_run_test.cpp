@@ -2,7 +2,9 @@
 // so that a shell or a script sees it was stopped, and leaves nothing of its own in the
 // temporary folder. The binary runs with TMPDIR pointed at a folder of the test's own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +58,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         kill(pid, sig);
-        waitpid(pid, &raw, 0);
+        // One that does not stop is failed and then killed, rather than left to hang the test.
+        const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(pid, &raw, WNOHANG) != pid) {
+            if (std::chrono::steady_clock::now() > stopBy) {
+                ADD_FAILURE() << "the run did not stop";
+                kill(pid, SIGKILL);
+                waitpid(pid, &raw, 0);
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return Of(raw);
     }
     static Ended Of(int raw) {
@@ -111,6 +123,19 @@ TEST_F(InterruptedRunTest, ASignalIgnoredOnEntryStaysIgnored) {
     EXPECT_FALSE(e.bySignal);
     EXPECT_EQ(e.status, 0) << "the run plays to its end";
     EXPECT_TRUE(LeftInTmp().empty()) << LeftInTmp().front();
+}
+
+TEST_F(InterruptedRunTest, AScriptStillBeingReadFromAPipeIsStoppedAtOnce) {
+    const fs::path pipe = out / "script";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Held open for writing and never written: the game's read of it waits for ever.
+    const int writer = open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const auto from = std::chrono::steady_clock::now();
+    const Ended e = RunAndSignal({"--headless", "--script", pipe.string()}, SIGINT,
+                                 [&] { return std::chrono::steady_clock::now() - from > std::chrono::milliseconds(300); });
+    close(writer);
+    EXPECT_TRUE(e.bySignal && e.signal == SIGINT) << "exit status " << e.status;
 }
 
 TEST_F(InterruptedRunTest, TheLevelReportEndsItsRunsAndRemovesTheirFolders) {

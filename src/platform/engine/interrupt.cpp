@@ -8,6 +8,7 @@
 
 namespace {
 volatile std::sig_atomic_t caught = 0;
+volatile std::sig_atomic_t atOnce = 0;
 constexpr int Watched[] = {SIGINT, SIGTERM, SIGHUP};
 
 void Default(int sig) {
@@ -18,7 +19,7 @@ void Default(int sig) {
 }
 
 extern "C" void OnSignal(int sig) {
-    if (caught != 0) {  // asked twice: the run may be stuck, so no more waiting for it
+    if (caught != 0 || atOnce > 0) {  // asked twice, the run may be stuck: no more waiting for it
         Default(sig);
         raise(sig);
         return;
@@ -50,6 +51,9 @@ void Interrupt::EndAsCaught() {
     raise(sig);
     _exit(128 + sig);  // only if the signal is blocked
 }
+
+Interrupt::AtOnce::AtOnce() { atOnce = atOnce + 1; }
+Interrupt::AtOnce::~AtOnce() { atOnce = atOnce - 1; }
 
 void Interrupt::ResetForTests() {
     for (int sig : Watched) Default(sig);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/engine/interrupt.h"
 #include "platform/engine/open_at_once.h"
 
 namespace {
@@ -18,6 +19,8 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
     // A named pipe with no writer reads as empty.
     const int fd = OpenAtOnce(path, O_RDONLY);
     if (fd < 0) return fail(ReadFailure::CannotRead);
+    // A pipe or a terminal may keep the read waiting for ever: a stop meanwhile ends the run.
+    const Interrupt::AtOnce stopNow;
     Bytes bytes;
     constexpr std::size_t Block = 64 * 1024;
     std::size_t had = 0;
