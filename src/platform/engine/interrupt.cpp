@@ -54,8 +54,3 @@ void Interrupt::EndAsCaught() {
 
 Interrupt::AtOnce::AtOnce() { atOnce = atOnce + 1; }
 Interrupt::AtOnce::~AtOnce() { atOnce = atOnce - 1; }
-
-void Interrupt::ResetForTests() {
-    for (int sig : Watched) Default(sig);
-    caught = 0;
-}

@@ -12,7 +12,6 @@ public:
     static int Caught();
     // Dies of the caught signal; returns only when none came.
     static void EndAsCaught();
-    static void ResetForTests();
 
     // While one lives, a stop ends the run at once, as if nothing watched: a read that may wait
     // for ever (a script typed on a terminal, a pipe) is not left to finish first.
