@@ -23,7 +23,6 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
-#include "platform/engine/interrupt.h"
 #include "platform/engine/temporary_folder.h"
 #include "platform/engine/time.h"
 #include "platform/services/player_prefs.h"
@@ -184,7 +183,7 @@ int RunAutoplay(const Options& given) {
             Autopilot::PressAt(button);
             releaseTap = 1;
         }
-        if (Application::QuitRequested() || Interrupt::Caught()) break;
+        if (Application::QuitRequested()) break;
     }
     e.Quit();
     const bool traced = !trace || trace->End();

@@ -15,7 +15,6 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
-#include "platform/engine/interrupt.h"
 #include "platform/engine/time.h"
 #include "platform/services/player_prefs.h"
 
@@ -81,7 +80,7 @@ int RunHeadless(Options o) {
         } else if (Time::time() >= seconds) {
             break;
         }
-        if (Application::QuitRequested() || Interrupt::Caught()) break;
+        if (Application::QuitRequested()) break;
     }
     e.Quit();
     if (trace && !trace->End()) status = 2;  // the file asked for is not there, as with --report

@@ -23,8 +23,7 @@ struct Run {
     int level = 0;
     bool noSteer = false;
     std::string report;
-    pid_t pid = -1;
-    bool finished = false;
+    pid_t pid = -1;  // while it runs
     // What came back.
     std::string result = "crash";
     std::optional<int> place;
@@ -119,7 +118,7 @@ int RunLevelReport(const Options& o) {
             told = true;
             next = runs.size();
             for (const Run& r : runs)
-                if (r.pid > 0 && !r.finished) kill(r.pid, SIGTERM);
+                if (r.pid > 0) kill(r.pid, SIGTERM);
         }
         while (next < runs.size() && running < static_cast<size_t>(o.jobs)) {
             runs[next].pid = Launch(o, runs[next]);
@@ -138,7 +137,7 @@ int RunLevelReport(const Options& o) {
         if (done < 0) break;
         for (Run& r : runs)
             if (r.pid == done) {
-                r.finished = true;
+                r.pid = -1;
                 Collect(r);
                 --running;
             }

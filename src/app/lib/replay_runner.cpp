@@ -10,7 +10,7 @@
 #include "app/lib/version.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
-#include "platform/engine/interrupt.h"
+#include "platform/engine/application.h"
 #include "platform/engine/temporary_folder.h"
 #include "platform/services/player_prefs.h"
 
@@ -59,7 +59,7 @@ int RunHeadlessReplay(const Options& given) {
     Engine& e = Engine::Get();
     e.framesDrawn = shot != nullptr;  // without a screenshot no frame is ever drawn
     ReplayFeeder feeder(*replay);
-    while (!feeder.Done() && !Interrupt::Caught()) {
+    while (!feeder.Done() && !Application::QuitRequested()) {
         const float frameTime = feeder.Apply();
         e.Frame(frameTime);
         Input::EndFrame();

@@ -8,7 +8,7 @@ public:
     static void SetEditor(bool on);
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
-    // Asks the loop to stop after this frame; quit hooks run once.
+    // Asks the loop to stop after this frame; quit hooks run once. A caught stop asks it too.
     static void Quit();
     static bool QuitRequested();
     static void ResetForTests();
