@@ -74,9 +74,15 @@ SphereCollider& TriggerSphere(GameObject& g, float radius) {
     return s;
 }
 
-GameObject& Follower(const std::string& name, GameObject& root, GameObject& wheel, Vector3 offset) {
+enum class Seen { Only, AndUsed };
+
+// An object that rides along with the wheel. One that is only seen (a name tag, a flame)
+// stays put in a run that draws nothing.
+GameObject& Follower(const std::string& name, GameObject& root, GameObject& wheel, Vector3 offset,
+                     Seen seen = Seen::AndUsed) {
     GameObject& g = Child(name, root);
     auto& f = g.AddComponent<FollowWheel>();
+    f.drawingOnly = seen == Seen::Only;
     f.Target = wheel;
     f.Offset = offset;
     g.transform().SetPosition(wheel.transform().Position() + offset);
@@ -245,7 +251,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     player.Wheel = body;
     player.FullFrictionMaterial = PhysicMaterial{1, 0, PhysicMaterialCombine::Maximum, PhysicMaterialCombine::Minimum};
 
-    GameObject& flames = Follower("Flames", root, wheel, {-0.5f, 0.1f, 0});
+    GameObject& flames = Follower("Flames", root, wheel, {-0.5f, 0.1f, 0}, Seen::Only);
     auto& fire = flames.AddComponent<ParticleSystem>();
     fire.looping = true;
     fire.startColor = Color::FromHex(0xFF8A2A);
@@ -335,13 +341,13 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
     windFx.startColor = Color(1, 1, 1, 0.6f);
     pf.WindFX = windFx;
 
-    GameObject& tag = Follower("NameTag", root, wheel, {0, NameTagHeight, 0});
+    GameObject& tag = Follower("NameTag", root, wheel, {0, NameTagHeight, 0}, Seen::Only);
     BuildNameTag(tag, racer);
     player.NamePopup = tag;
 
     if (racer.isPlayer) {
         // The player's arrow: drawn over the scene, so no rival ever hides it.
-        GameObject& marker = Follower("PlayerMarker", root, wheel, {0, PlayerMarkerHeight, 0});
+        GameObject& marker = Follower("PlayerMarker", root, wheel, {0, PlayerMarkerHeight, 0}, Seen::Only);
         GameObject& arrow = Child("MarkerArrow", marker);
         auto& picture = arrow.AddComponent<Image>();
         picture.sprite.path = "marker";
@@ -370,7 +376,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
         puff.coneAngle = 80;
         puff.gravity = {0, -3, 0};
         // A trail of the player's colour behind the wheel at speed.
-        GameObject& trail = Follower("SpeedTrail", root, wheel, {-0.45f, 0.1f, 0});
+        GameObject& trail = Follower("SpeedTrail", root, wheel, {-0.45f, 0.1f, 0}, Seen::Only);
         auto& streak = trail.AddComponent<ParticleSystem>();
         streak.startColor = Color(0.75f + racer.tint.r * 0.25f, 0.75f + racer.tint.g * 0.25f, 0.75f + racer.tint.b * 0.25f,
                                   0.7f);
@@ -390,7 +396,7 @@ GameObject& BuildRacer(const RacerSpec& racer, Transform* parent) {
         feel.Flames = flames;
 
         // A gold crown sitting on the helmet: a band and five points.
-        GameObject& crown = Follower("Crown", root, wheel, {0, CrownHeight, 0});
+        GameObject& crown = Follower("Crown", root, wheel, {0, CrownHeight, 0}, Seen::Only);
         MeshBuilder mb;
         mb.SetColor(Color::FromHex(0xFFC21A));
         mb.AddCylinder({0, 0.07f, 0}, 0.25f, 0.14f, 10);

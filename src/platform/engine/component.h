@@ -19,7 +19,7 @@ public:
     // Setting: keeps Update running while the game is paused (the pause menu, the pointer's routing).
     bool runsWhilePaused = false;
     // Setting: it changes nothing but what is drawn (a spin, a fade, a pose), so a run that
-    // never draws a frame (Engine::framesDrawn false) skips its Update and LateUpdate.
+    // never draws a frame (Engine::framesDrawn false) skips all its per-frame and per-step hooks.
     bool drawingOnly = false;
 
     bool Enabled() const { return _enabled; }

@@ -259,7 +259,8 @@ void Engine::Frame(float frameTime) {
         ++_fixedSteps;
         _fixedTime = _fixedSteps * static_cast<double>(FixedStep);
         _inFixedStep = true;
-        EachLive(_fixedUpdaters, [](Component& c) { c.FixedUpdate(); });
+        EachLive(
+            _fixedUpdaters, [](Component& c) { c.FixedUpdate(); }, framesDrawn);
         if (physicsStep) physicsStep(FixedStep);
         _inFixedStep = false;
     }

@@ -45,7 +45,7 @@ public:
     std::function<void(float step)> physicsStep;
     std::function<void()> draw;
     // False in a run that will never draw a frame (headless, no screenshot): drawing-only
-    // components then skip Update and LateUpdate. What is simulated is the same either way.
+    // components then skip their hooks. What is simulated is the same either way.
     bool framesDrawn = true;
 
     // Clock.

@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/game_object.h"
 
@@ -68,9 +69,24 @@ Vector3 Transform::Position() const {
     return _world.position_;
 }
 
+namespace {
+bool Plain(float f) { return std::isfinite(f) && !(f == 0 && std::signbit(f)); }
+}  // namespace
+
+// Most transforms on the way up neither turn nor scale. For those the turn of a finite
+// point with no minus zero in it gives back that point to the last bit, so the sum alone
+// is the same answer for far less work.
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = _localRotation * (_localScale * local) + _localPosition;
-    return _parent ? _parent->TransformPoint(p) : p;
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->_parent) {
+        const Quaternion q = t->_localRotation;
+        const Vector3 s = t->_localScale;
+        if (q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0 && s == Vector3(1) && Plain(p.x) && Plain(p.y) && Plain(p.z))
+            p += t->_localPosition;
+        else
+            p = q * (s * p) + t->_localPosition;
+    }
+    return p;
 }
 
 void Transform::SetPosition(Vector3 world) {

@@ -310,18 +310,19 @@ TEST_F(LifecycleTest, EveryOverriddenStepHookRunsWhateverTheClassLine) {
 
 // A run that will draw no frame skips the Update and LateUpdate of what only changes the
 // picture, and nothing else: its fixed steps, its Start, and every other component run.
-TEST_F(LifecycleTest, DrawingOnlyComponentsSkipUpdatesOnlyWhileNoFrameIsDrawn) {
+TEST_F(LifecycleTest, DrawingOnlyComponentsSkipTheirHooksOnlyWhileNoFrameIsDrawn) {
     Ticks look, logic;
     GameObject::Create("Look").AddComponent<AllThree>(look).drawingOnly = true;
     GameObject::Create("Logic").AddComponent<AllThree>(logic);
     Engine::Get().framesDrawn = false;
     RunFor(1, Engine::FixedStep);
-    EXPECT_EQ(look.fixed, 50);
-    EXPECT_EQ(look.update + look.late, 0);
+    EXPECT_EQ(look.fixed + look.update + look.late, 0);
+    EXPECT_EQ(logic.fixed, 50);
     EXPECT_EQ(logic.update, 50);
     EXPECT_EQ(logic.late, 50);
     Engine::Get().framesDrawn = true;
     RunFor(0.2f, Engine::FixedStep);
+    EXPECT_EQ(look.fixed, 10);
     EXPECT_EQ(look.update, 10);
     EXPECT_EQ(look.late, 10);
 }

@@ -1,3 +1,7 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "platform/engine/game_object.h"
 #include "support/engine_fixture.h"
 
@@ -155,4 +159,37 @@ TEST_F(TransformTest, SettingAWorldPositionUnderAMovedParentLandsThere) {
     parent.transform().SetLocalScale({2, 1, 1});
     child.transform().SetPosition({3, 0, 0});
     ExpectNear(child.transform().Position(), {3, 0, 0});
+}
+
+// A transform that neither turns nor scales only adds its position on the way up. That must
+// be the same answer, bit for bit, as the full turn and scale would give: minus zeros and
+// endless or undefined points included, since those are where a plain sum would differ.
+TEST_F(TransformTest, PointsThroughPlainTransformsMatchTheFullSumToTheBit) {
+    auto& top = GameObject::Create("Top");
+    auto& plain = GameObject::Create("Plain", &top.transform());
+    auto& leaf = GameObject::Create("Leaf", &plain.transform());
+    auto& turned = GameObject::Create("Turned", &top.transform());
+    auto& under = GameObject::Create("UnderTurned", &turned.transform());
+    top.transform().SetLocalPosition({-0.0f, 2, -0.0f});
+    plain.transform().SetLocalPosition({0, -0.0f, -0.0f});
+    turned.transform().SetLocalEulerAngles({0, 30, 0});
+    turned.transform().SetLocalScale({1, 2, 1});
+    const auto full = [](const Transform& from, Vector3 p) {
+        for (const Transform* t = &from; t; t = t->Parent())
+            p = t->LocalRotation() * (t->LocalScale() * p) + t->LocalPosition();
+        return p;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (const Vector3 p : {Vector3(1.5f, -2, 0.25f), Vector3(-0.0f, 0, -0.0f), Vector3(0, 0, 0), Vector3(inf, 1, 0),
+                            Vector3(nan, 0, 0), Vector3(-0.0f, inf, 3)}) {
+        for (const Transform* t : {&leaf.transform(), &plain.transform(), &under.transform()}) {
+            const Vector3 got = t->TransformPoint(p), want = full(*t, p);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(same(got[i], want[i]))
+                    << t->gameObject().name << " point " << i << ": " << got[i] << " vs " << want[i];
+        }
+    }
 }
