@@ -1,7 +1,8 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "platform/engine/game_object.h"
 
@@ -19,6 +20,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 void Transform::SetLocalRotation(Quaternion q) {
     _localRotation = glm::normalize(q);
     _eulerFromRotation = true;
+    TurnedOrScaled();
     Touch();
 }
 
@@ -26,6 +28,7 @@ void Transform::SetLocalEulerAngles(Vector3 d) {
     _localEuler = Vector3(Math::WrapAngle(d.x), Math::WrapAngle(d.y), Math::WrapAngle(d.z));
     _eulerFromRotation = false;
     _localRotation = Math::EulerToQuaternion(d);
+    TurnedOrScaled();
     Touch();
 }
 
@@ -39,6 +42,7 @@ Vector3 Transform::LocalEulerAngles() const {
 
 void Transform::SetLocalScale(Vector3 s) {
     _localScale = s;
+    TurnedOrScaled();
     Touch();
 }
 
@@ -70,7 +74,11 @@ Vector3 Transform::Position() const {
 }
 
 namespace {
-bool Plain(float f) { return std::isfinite(f) && !(f == 0 && std::signbit(f)); }
+// Finite and not minus zero: the bits of neither an endless or undefined value nor -0.
+bool Plain(float f) {
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;
+}
 }  // namespace
 
 // Most transforms on the way up neither turn nor scale. For those the turn of a finite
@@ -79,15 +87,15 @@ bool Plain(float f) { return std::isfinite(f) && !(f == 0 && std::signbit(f)); }
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;
     for (const Transform* t = this; t; t = t->_parent) {
-        const Quaternion q = t->_localRotation;
-        const Vector3 s = t->_localScale;
-        if (q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0 && s == Vector3(1) && Plain(p.x) && Plain(p.y) && Plain(p.z))
+        if (t->_plain && Plain(p.x) && Plain(p.y) && Plain(p.z))
             p += t->_localPosition;
         else
-            p = q * (s * p) + t->_localPosition;
+            p = t->_localRotation * (t->_localScale * p) + t->_localPosition;
     }
     return p;
 }
+
+void Transform::TurnedOrScaled() { _plain = _localRotation == Quaternion(1, 0, 0, 0) && _localScale == Vector3(1); }
 
 void Transform::SetPosition(Vector3 world) {
     if (!_parent) {
@@ -147,9 +155,11 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
             const Vector3 ps = parent->LossyScale();
             _localScale = Vector3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
                                   ps.z != 0 ? scale.z / ps.z : 0);
+            TurnedOrScaled();
         } else {
             SetLocalRotation(rot);
             _localScale = scale;
+            TurnedOrScaled();
         }
         SetPosition(pos);
     }

@@ -60,6 +60,7 @@ private:
     friend class Engine;
     // With turned false only positions moved: world turns and scales still hold.
     void Touch(bool turned = true);
+    void TurnedOrScaled();  // after the local rotation or scale is written
     void DetachFromParent();
 
     // World values as of _version (turns and scales as of _turnVersion), worked out the same
@@ -84,6 +85,7 @@ private:
     mutable Vector3 _localEuler{0, 0, 0};
     mutable bool _eulerFromRotation = false;
     Vector3 _localScale{1, 1, 1};
+    bool _plain = true;  // the local rotation is none and the scale one: points only shift
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     unsigned _version = 0;
