@@ -183,13 +183,28 @@ TEST_F(TransformTest, PointsThroughPlainTransformsMatchTheFullSumToTheBit) {
     const auto same = [](float a, float b) {
         return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
     };
-    for (const Vector3 p : {Vector3(1.5f, -2, 0.25f), Vector3(-0.0f, 0, -0.0f), Vector3(0, 0, 0), Vector3(inf, 1, 0),
-                            Vector3(nan, 0, 0), Vector3(-0.0f, inf, 3)}) {
-        for (const Transform* t : {&leaf.transform(), &plain.transform(), &under.transform()}) {
-            const Vector3 got = t->TransformPoint(p), want = full(*t, p);
-            for (int i = 0; i < 3; ++i)
-                EXPECT_TRUE(same(got[i], want[i]))
-                    << t->gameObject().name << " point " << i << ": " << got[i] << " vs " << want[i];
+    const auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const Vector3 p : {Vector3(1.5f, -2, 0.25f), Vector3(-0.0f, 0, -0.0f), Vector3(0, 0, 0), Vector3(inf, 1, 0),
+                                Vector3(nan, 0, 0), Vector3(-0.0f, inf, 3)}) {
+            for (const Transform* t : {&leaf.transform(), &plain.transform(), &under.transform()}) {
+                const Vector3 got = t->TransformPoint(p), want = full(*t, p);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_TRUE(same(got[i], want[i]))
+                        << t->gameObject().name << " point " << i << ": " << got[i] << " vs " << want[i];
+            }
         }
-    }
+    };
+    check("built");
+    // Each way a rotation or scale is written: a plain one may stop being plain and back.
+    plain.transform().SetLocalRotation(Math::EulerToQuaternion({0, 0, 10}));
+    check("plain turned");
+    plain.transform().SetLocalEulerAngles({0, 0, 0});
+    check("plain turned back");
+    leaf.transform().SetParent(&turned.transform());  // keeps its world scale: its own becomes a half
+    check("leaf under the scaled one");
+    leaf.transform().SetParent(&plain.transform());
+    check("leaf back");
+    top.transform().SetLocalScale({1, 1, 3});
+    check("top scaled");
 }
