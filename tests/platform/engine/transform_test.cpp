@@ -170,10 +170,12 @@ TEST_F(TransformTest, PointsThroughPlainTransformsMatchTheFullSumToTheBit) {
     auto& leaf = GameObject::Create("Leaf", &plain.transform());
     auto& turned = GameObject::Create("Turned", &top.transform());
     auto& under = GameObject::Create("UnderTurned", &turned.transform());
+    auto& scaled = GameObject::Create("Scaled", &top.transform());
     top.transform().SetLocalPosition({-0.0f, 2, -0.0f});
     plain.transform().SetLocalPosition({0, -0.0f, -0.0f});
     turned.transform().SetLocalEulerAngles({0, 30, 0});
     turned.transform().SetLocalScale({1, 2, 1});
+    scaled.transform().SetLocalScale({1, 2, 1});
     const auto full = [](const Transform& from, Vector3 p) {
         for (const Transform* t = &from; t; t = t->Parent())
             p = t->LocalRotation() * (t->LocalScale() * p) + t->LocalPosition();
@@ -201,8 +203,10 @@ TEST_F(TransformTest, PointsThroughPlainTransformsMatchTheFullSumToTheBit) {
     check("plain turned");
     plain.transform().SetLocalEulerAngles({0, 0, 0});
     check("plain turned back");
-    leaf.transform().SetParent(&turned.transform());  // keeps its world scale: its own becomes a half
+    leaf.transform().SetParent(&scaled.transform());  // keeps its world scale: its own becomes a half
     check("leaf under the scaled one");
+    leaf.transform().SetParent(&turned.transform());  // keeps its world pose: it turns back
+    check("leaf under the turned one");
     leaf.transform().SetParent(&plain.transform());
     check("leaf back");
     top.transform().SetLocalScale({1, 1, 3});
