@@ -228,6 +228,26 @@ public:
 private:
     const LayerMatrix& _layers;
 };
+
+// Before each step Bullet works out where every body would go, only to decide whether it
+// moves far enough for continuous collision. No body here asks for that (none sets a motion
+// threshold), so while none does, the step only resets what that pass resets.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0 && getDispatchInfo().m_useContinuous) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+};
 }  // namespace physics_detail
 
 // ---------------------------------------------------------------- the world
@@ -277,7 +297,7 @@ struct PhysicsWorld::Impl {
     physics_detail::Dispatcher dispatcher{&config, layerMatrix};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
