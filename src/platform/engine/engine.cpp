@@ -64,6 +64,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent) {
 
 void Engine::Register(Component& c) {
     _components.push_back(&c);
+    ++_membership;
     if (c._hooks & Component::HookFixedUpdate) _fixedUpdaters.push_back(&c);
     if (c._hooks & Component::HookUpdate) _updaters.push_back(&c);
     if (c._hooks & Component::HookLateUpdate) _lateUpdaters.push_back(&c);
@@ -196,13 +197,23 @@ void Engine::ReplaceScene(int index) {
 }
 
 template <class F>
-void Engine::EachLive(const std::vector<Component*>& list, F&& f, bool drawingOnlyToo) {
+void Engine::EachLive(const std::vector<Component*>& list, F&& f) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!drawingOnlyToo && c->drawingOnly) continue;
         if (c->_started && c->IsActiveAndEnabled()) f(*c);
     }
+}
+
+const std::vector<Component*>& Engine::Hooked(const std::vector<Component*>& all, LogicOnly& logic) {
+    if (framesDrawn) return all;
+    if (logic.made != _membership) {
+        logic.members.clear();
+        for (Component* c : all)
+            if (!c->drawingOnly) logic.members.push_back(c);
+        logic.made = _membership;
+    }
+    return logic.members;
 }
 
 void Engine::RunStarts() {
@@ -259,16 +270,15 @@ void Engine::Frame(float frameTime) {
         ++_fixedSteps;
         _fixedTime = _fixedSteps * static_cast<double>(FixedStep);
         _inFixedStep = true;
-        EachLive(
-            _fixedUpdaters, [](Component& c) { c.FixedUpdate(); }, framesDrawn);
+        EachLive(Hooked(_fixedUpdaters, _fixedLogic), [](Component& c) { c.FixedUpdate(); });
         if (physicsStep) physicsStep(FixedStep);
         _inFixedStep = false;
     }
     const auto update = [](Component& c) { c.Update(); };
     const auto lateUpdate = [](Component& c) { c.LateUpdate(); };
-    EachLive(_updaters, update, framesDrawn);
+    EachLive(Hooked(_updaters, _updateLogic), update);
     RunRoutines();
-    EachLive(_lateUpdaters, lateUpdate, framesDrawn);
+    EachLive(Hooked(_lateUpdaters, _lateLogic), lateUpdate);
     if (draw) draw();
     FreeDestroyed();
 }
@@ -284,6 +294,7 @@ void Engine::Quit() {
 void Engine::FreeDestroyed() {
     if (!_anyDestroyed) return;
     _anyDestroyed = false;
+    ++_membership;
     const auto dead = [](Component* c) { return !c->IsAlive(); };
     std::erase_if(_components, dead);
     std::erase_if(_fixedUpdaters, dead);

@@ -79,9 +79,17 @@ private:
     void ResumeRoutine(RoutineHandle id, std::coroutine_handle<Routine::promise_type> h);
     void Awaken(Component& c);
     void SetLive(Component& c, bool live);
-    // Each started, switched-on one; the drawing-only ones too unless told otherwise.
+    // Each started, switched-on one of a list.
     template <class F>
-    void EachLive(const std::vector<Component*>& list, F&& f, bool drawingOnlyToo = true);
+    void EachLive(const std::vector<Component*>& list, F&& f);
+    // A hook list as a run that draws nothing takes it: without its drawing-only members,
+    // which are then never even looked at. Made again after any component joins or is freed
+    // (drawing-only is a setting, fixed by the time a component first takes part in a frame).
+    struct LogicOnly {
+        std::vector<Component*> members;
+        unsigned made = ~0u;
+    };
+    const std::vector<Component*>& Hooked(const std::vector<Component*>& all, LogicOnly& logic);
     void FreeDestroyed();
 
     struct RoutineEntry {
@@ -99,6 +107,8 @@ private:
     std::vector<Component*> _components;
     // In the same order: those that override each per-step hook, and those not yet started.
     std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters, _unstarted;
+    LogicOnly _fixedLogic, _updateLogic, _lateLogic;
+    unsigned _membership = 0;  // bumped when a component joins or is freed
     // Whether a pass over _unstarted may find one to start: not while none woke, was added or
     // switched on, and no object was switched, since a pass found none.
     bool _startsStale = true;

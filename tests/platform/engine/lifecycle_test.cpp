@@ -327,6 +327,26 @@ TEST_F(LifecycleTest, DrawingOnlyComponentsSkipTheirHooksOnlyWhileNoFrameIsDrawn
     EXPECT_EQ(look.late, 10);
 }
 
+// While nothing is drawn the hooks run from lists without the drawing-only components: those
+// lists must follow components that join and leave mid-run.
+TEST_F(LifecycleTest, HooksFollowComponentsJoiningAndLeavingWhileNoFrameIsDrawn) {
+    Engine::Get().framesDrawn = false;
+    Ticks first, late, lateLook;
+    auto& a = GameObject::Create("First");
+    a.AddComponent<AllThree>(first);
+    RunFor(0.2f, Engine::FixedStep);
+    GameObject::Create("Late").AddComponent<AllThree>(late);
+    GameObject::Create("LateLook").AddComponent<AllThree>(lateLook).drawingOnly = true;
+    RunFor(0.2f, Engine::FixedStep);
+    EXPECT_EQ(first.fixed, 20);
+    EXPECT_EQ(late.update, 10) << "one that joined runs from its first frame";
+    EXPECT_EQ(lateLook.fixed + lateLook.update + lateLook.late, 0);
+    Destroy(a);
+    RunFor(0.2f, Engine::FixedStep);  // the freed one must be gone from every list
+    EXPECT_EQ(first.update, 20);
+    EXPECT_EQ(late.late, 20);
+}
+
 // Whether an object is active in the hierarchy is kept between changes: each kind of change
 // above it must show at once, for its hooks and for lookups alike.
 TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesReparentingAndDestruction) {
