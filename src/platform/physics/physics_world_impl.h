@@ -101,6 +101,13 @@ struct MeshStore {
 };
 
 namespace physics_detail {
+// A collider's last turn, and that turn as Bullet's matrix.
+struct TurnKept {
+    bool known = false;
+    Quaternion turn{1, 0, 0, 0};
+    btMatrix3x3 basis;
+};
+
 // A shape as the closed-form tests take it.
 struct Solid {
     enum class Kind { Sphere, Box, Mesh, Other };
@@ -123,6 +130,7 @@ struct ColliderRecord {
     bool trigger = false;
     PhysicMaterial material;
     MeshStore mesh;
+    physics_detail::TurnKept turn;  // of its object's pose
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};         // a trigger's box, kept by us instead of the broadphase
@@ -200,7 +208,7 @@ namespace physics_detail {
 // The Bullet shape for a collider's geometry at a scale; a mesh keeps its data in `mesh`.
 std::unique_ptr<btCollisionShape> BuildShape(const Collider::Geometry& g, Vector3 scale, MeshStore& mesh);
 // Where a collider sits in the world, as Bullet takes it.
-btTransform ColliderPose(const Collider& c, const Collider::Geometry& g);
+btTransform ColliderPose(const Collider& c, const Collider::Geometry& g, TurnKept& kept);
 // The collider of a body that a compound child index names (its first one for a single shape).
 Collider* PartAt(const BodyRecord& br, int index);
 

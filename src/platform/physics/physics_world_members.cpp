@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::Build(ColliderRecord& rec, const Placement& at, Vector3
         rec.object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *rec.object;
         o.setCollisionShape(rec.shape.get());
-        o.setWorldTransform(ColliderPose(c, rec.geometry));
+        o.setWorldTransform(ColliderPose(c, rec.geometry, rec.turn));
         o.setUserPointer(&rec);
         o.setUserIndex(KindCollider);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -220,7 +220,7 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure, bool settin
         }
     }
     if (poseChanged && !rebuild && rec.object) {
-        const btTransform pose = ColliderPose(c, rec.geometry);
+        const btTransform pose = ColliderPose(c, rec.geometry, rec.turn);
         if (!(pose == rec.object->getWorldTransform())) {
             rec.object->setWorldTransform(pose);
             if (rec.role == Role::Sensor)

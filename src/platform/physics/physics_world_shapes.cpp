@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace physics_detail;
 
@@ -47,10 +48,17 @@ std::unique_ptr<btCollisionShape> BuildMesh(const Collider::Geometry& g, Vector3
 }
 }  // namespace
 
-btTransform physics_detail::ColliderPose(const Collider& c, const Collider::Geometry& g) {
+btTransform physics_detail::ColliderPose(const Collider& c, const Collider::Geometry& g, TurnKept& kept) {
     const Transform& t = c.transform();
     const Vector3 origin = g.kind == Collider::Geometry::Kind::Mesh ? t.Position() : WorldPoint(t, g.center);
-    return btTransform(Bt(t.Rotation()), Bt(origin));
+    // Most colliders that move only shift: the turn as a matrix is the one worked out last time.
+    const Quaternion q = t.Rotation();
+    if (!kept.known || std::memcmp(&q, &kept.turn, sizeof q) != 0) {
+        kept.known = true;
+        kept.turn = q;
+        kept.basis = btMatrix3x3(Bt(q));
+    }
+    return btTransform(kept.basis, Bt(origin));
 }
 
 void physics_detail::SetSurface(btCollisionObject& o, const PhysicMaterial& m) {
