@@ -8,6 +8,7 @@
 
 void Transform::Touch(bool turned) {
     ++_version;
+    if (_watchers) ++_watchedMoves;
     if (turned) ++_turnVersion;
     for (Transform* c : _children) c->Touch(turned);
 }

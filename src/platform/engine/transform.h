@@ -54,6 +54,12 @@ public:
     // Bumped whenever any transform anywhere takes another parent; lets lookups up the
     // hierarchy (a collider's body) be kept until the tree changes.
     static unsigned HierarchyVersion() { return _hierarchyVersion; }
+    // Watching: a follower that counts on this transform holding still. Every move of a
+    // watched transform (or of one above it) is counted in WatchedMoves(), so a follower can
+    // tell that none of those it watches moved without asking each one. Watches nest.
+    void Watch() const { ++_watchers; }
+    void Unwatch() const { --_watchers; }
+    static unsigned WatchedMoves() { return _watchedMoves; }
 
 private:
     friend class GameObject;
@@ -91,4 +97,6 @@ private:
     unsigned _version = 0;
     unsigned _turnVersion = 0;  // bumped when this transform or an ancestor turns, scales or takes a parent
     static inline unsigned _hierarchyVersion = 0;
+    mutable unsigned _watchers = 0;
+    static inline unsigned _watchedMoves = 0;
 };

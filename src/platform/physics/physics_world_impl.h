@@ -139,6 +139,7 @@ struct ColliderRecord {
     unsigned version = 0;                       // of the transform, as last seen (at first, as it joined)
     unsigned builds = 0;                        // bumped with each build: a new shape, perhaps at an old address
     bool moved = false;                         // its transform changed since it joined: it follows a moving one
+    bool watching = false;                      // its transform is watched: it holds still (see Sync)
     // The hierarchy and the bodies as they were when its place was last worked out.
     unsigned placedHierarchy = ~0u, placedGeneration = ~0u;
     // A moving one's overlaps with the things that hold still, kept while it stays where it
@@ -335,12 +336,34 @@ struct PhysicsWorld::Impl {
     unsigned layersSeen;        // Layer::Changes() when the layers were last followed
     // ColliderSettings::Changes() when every collider's settings were last looked at.
     unsigned settingsSeen = ~0u;
+    // The colliders that hold still (built, with an object, never moved, under no body) have
+    // their transforms watched: while none of those moved, no body came or went and no
+    // collider joined or left since every collider was last looked at, a sync looks only at
+    // the others (Unwatched, by serial).
+    struct StillsSeen {
+        unsigned watchedMoves = ~0u, generation = ~0u, members = ~0u;
+        bool operator==(const StillsSeen&) const = default;
+    } stillsSeen;
+    unsigned watchChanges = 0;                                     // bumped when a collider starts or stops being watched
+    unsigned unwatchedWatchChanges = ~0u, unwatchedMembers = ~0u;  // as the list was made
+    std::vector<ColliderRecord*> unwatched;
     // What a ray on a layer mask may hit: the colliders and bodies on those layers, by serial,
     // kept until one joins or leaves or any layer changes.
     struct RayCandidates {
         unsigned mask, members, layers;
         std::vector<ColliderRecord*> colliders;
         std::vector<BodyRecord*> bodies;
+        // What the last ray on this mask found among the colliders, kept while the watched
+        // ones held still and nothing that holds still changed: then only the others are
+        // brought up to date.
+        struct Found {
+            bool valid = false, triggers = false;
+            StillsSeen stills;
+            unsigned watchChanges = 0, stillChanges = 0, settings = 0;
+            std::vector<ColliderRecord*> unwatched;
+            std::vector<btCollisionObject*> targets;
+            std::vector<ColliderRecord*> sensors;
+        } found;
     };
     std::vector<RayCandidates> rayCandidates;
     // Working lists of a step, kept to spare their allocations.
@@ -397,6 +420,11 @@ struct PhysicsWorld::Impl {
         return c.isTrigger == rec.trigger && c.material == rec.material && c.Describes(rec.geometry);
     }
     void Resync(ColliderRecord& rec, bool structure, bool settingsSame);
+    void Watch(ColliderRecord& rec, bool on);
+    const std::vector<ColliderRecord*>& Unwatched();
+    StillsSeen StillsNow() const { return {Transform::WatchedMoves(), Rigidbody::_generation, members}; }
+    bool StillsHeld() const { return stillsSeen == StillsNow(); }
+    void SeeStills() { stillsSeen = StillsNow(); }
     void TakeOut(BodyRecord& br);
     btVector3 Inertia(const BodyRecord& br, float m) const;
     void ApplyMass(BodyRecord& br);
@@ -437,7 +465,7 @@ struct PhysicsWorld::Impl {
     void Send(EventKind kind, Collider& a, Collider& b);
 
     // -------- rays (physics_world_rays.cpp)
-    const RayCandidates& RayCandidatesFor(unsigned layerMask);
+    RayCandidates& RayCandidatesFor(unsigned layerMask);
     void SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi);
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers);
 };

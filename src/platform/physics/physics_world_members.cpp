@@ -112,6 +112,7 @@ void PhysicsWorld::Impl::Leave(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::Teardown(ColliderRecord& rec) {
     ++stillChanges;
+    Watch(rec, false);
     if (rec.object) {
         if (rec.role == Role::Sensor)
             std::erase(sensors, &rec);
@@ -231,6 +232,27 @@ void PhysicsWorld::Impl::Resync(ColliderRecord& rec, bool structure, bool settin
     }
     rec.version = v;
     if (!settingsSame && !(c.material == rec.material)) ApplySurface(rec);
+    Watch(rec, rec.built && rec.object && !rec.moved && !rec.attached);
+}
+
+void PhysicsWorld::Impl::Watch(ColliderRecord& rec, bool on) {
+    if (rec.watching == on) return;
+    rec.watching = on;
+    if (on)
+        rec.pose->Watch();
+    else
+        rec.pose->Unwatch();
+    ++watchChanges;
+}
+
+const std::vector<ColliderRecord*>& PhysicsWorld::Impl::Unwatched() {
+    if (unwatchedWatchChanges == watchChanges && unwatchedMembers == members) return unwatched;
+    unwatchedWatchChanges = watchChanges;
+    unwatchedMembers = members;
+    unwatched.clear();
+    for (auto& rec : colliders)
+        if (!rec->watching) unwatched.push_back(rec.get());
+    return unwatched;
 }
 
 // ------------------------------------------------------------ bodies
@@ -370,8 +392,15 @@ void PhysicsWorld::Impl::Sync() {
     if (Layer::Changes() != layersSeen) FollowLayers();
     const unsigned settings = ColliderSettings::Changes();
     const bool settingsSame = settings == settingsSeen;
-    for (auto& rec : colliders) SyncCollider(*rec, structure, settingsSame);
+    if (!structure && settingsSame && StillsHeld()) {
+        // Each watched one would be found as it was: only the others are looked at, in the
+        // same order as they would be among all.
+        for (ColliderRecord* rec : Unwatched()) SyncCollider(*rec, false, true);
+    } else {
+        for (auto& rec : colliders) SyncCollider(*rec, structure, settingsSame);
+    }
     settingsSeen = settings;
+    SeeStills();
     for (auto& br : bodies) SyncBody(*br);
 }
 

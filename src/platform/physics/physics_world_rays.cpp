@@ -122,7 +122,7 @@ void RayThroughTargets(const btVector3& from, const RaySlab& slab, RayQuery& q,
 }
 }  // namespace
 
-const PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(unsigned layerMask) {
+PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(unsigned layerMask) {
     RayCandidates* kept = nullptr;
     for (RayCandidates& c : rayCandidates)
         if (c.mask == layerMask) kept = &c;
@@ -135,6 +135,7 @@ const PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(un
     }
     kept->members = members;
     kept->layers = Layer::Changes();
+    kept->found = {};
     kept->colliders.clear();
     kept->bodies.clear();
     for (auto& rec : colliders)
@@ -149,24 +150,49 @@ const PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(un
 // RayTargets) and the box round the triggers among that.
 void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi) {
     if (structureDirty) Sync();
-    rayTargets.clear();
-    raySensors.clear();
-    const RayCandidates& candidates = RayCandidatesFor(layerMask);
+    RayCandidates& candidates = RayCandidatesFor(layerMask);
+    RayCandidates::Found& found = candidates.found;
     const bool settingsSame = SettingsSeen();
-    for (ColliderRecord* rec : candidates.colliders) {
-        SyncCollider(*rec, false, settingsSame);
-        if (!rec->object) continue;
-        if (rec->role != Role::Sensor) {
-            rayTargets.push_back(rec->object.get());
-        } else if (hitTriggers) {
-            if (raySensors.empty()) {
-                sensorLo = rec->lo;
-                sensorHi = rec->hi;
-            }
-            sensorLo.setMin(rec->lo);
-            sensorHi.setMax(rec->hi);
-            raySensors.push_back(rec);
+    const unsigned settings = ColliderSettings::Changes();
+    const auto kept = [&] {
+        return found.valid && found.triggers == hitTriggers && found.stills == StillsNow() &&
+               found.watchChanges == watchChanges && found.stillChanges == stillChanges && found.settings == settings;
+    };
+    bool reuse = kept();
+    if (reuse) {
+        // The watched ones are as they were; the others are brought up to date, and what
+        // they were found to be holds unless one was rebuilt or stopped holding still.
+        for (ColliderRecord* rec : found.unwatched) SyncCollider(*rec, false, settingsSame);
+        reuse = kept();
+    }
+    if (!reuse) {
+        found = {};
+        for (ColliderRecord* rec : candidates.colliders) {
+            SyncCollider(*rec, false, settingsSame);
+            if (!rec->watching) found.unwatched.push_back(rec);
+            if (!rec->object) continue;
+            if (rec->role != Role::Sensor)
+                found.targets.push_back(rec->object.get());
+            else if (hitTriggers)
+                found.sensors.push_back(rec);
         }
+        found.valid = true;
+        found.triggers = hitTriggers;
+        found.stills = StillsNow();
+        found.watchChanges = watchChanges;
+        found.stillChanges = stillChanges;
+        found.settings = settings;
+    }
+    rayTargets.assign(found.targets.begin(), found.targets.end());
+    raySensors.assign(found.sensors.begin(), found.sensors.end());
+    for (size_t i = 0; i < raySensors.size(); ++i) {
+        const ColliderRecord& rec = *raySensors[i];
+        if (i == 0) {
+            sensorLo = rec.lo;
+            sensorHi = rec.hi;
+        }
+        sensorLo.setMin(rec.lo);
+        sensorHi.setMax(rec.hi);
     }
     for (BodyRecord* br : candidates.bodies) {
         SyncBody(*br);

@@ -322,3 +322,27 @@ TEST_F(RaycastTest, ALayerChangeOrANewcomerIsSeenByTheNextRay) {
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, 1 << 2, hit));
     EXPECT_EQ(hit.gameObject, &near);
 }
+
+// Rays keep what they found among things that hold still while none of those moves: a wall
+// moved by what it hangs under, or by itself, after many rays is met where it is now.
+TEST_F(RaycastTest, AStillWallMovedAfterManyRaysIsMetWhereItIsNow) {
+    GameObject& holder = Object("Holder", {0, 0, 0});
+    GameObject& wall = Object("Wall", {5, 0, 0}, &holder.transform());
+    AddBox(wall, {1, 4, 4});
+    RaycastHit hit;
+    for (int i = 0; i < 10; ++i) {
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    }
+    holder.transform().SetPosition({3, 0, 0});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f) << "moved by its holder, between steps";
+    Steps(1);
+    wall.transform().SetLocalPosition({1, 0, 0});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f) << "moved itself";
+    wall.GetComponent<BoxCollider>()->size = {3, 4, 4};
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f) << "grown";
+}

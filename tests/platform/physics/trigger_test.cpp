@@ -411,3 +411,22 @@ TEST_F(TriggerTest, AContactHookOverriddenAnywhereInTheClassLineIsCalled) {
     EXPECT_EQ(counter.enters, 1);
     EXPECT_EQ(Of("Gate"), Visit("Gate", "Ball", 8, 23)) << "the journal beside it hears every hook";
 }
+
+// A trigger that held still for many steps is not looked at while nothing still moves; once
+// something above it moves it, or it is moved itself, the very next step must see it there.
+TEST_F(TriggerTest, AStillTriggerMovedAfterLongStillnessIsFoundAtItsNewPlace) {
+    GameObject& holder = Object("Holder", {0, 0, 0});
+    GameObject& gate = Object("Gate", {20, 0, 0}, &holder.transform());
+    AddBox(gate, {2, 2, 2}, true);
+    gate.AddComponent<Journal>(journal);
+    Rigidbody& ball = Ball("Ball", {0, 0, 0});
+    ball.useGravity = false;
+    Steps(20);
+    ASSERT_TRUE(Of("Gate").empty());
+    holder.transform().SetPosition({-20, 0, 0});  // the gate now sits on the ball
+    Steps(1);
+    EXPECT_EQ(Of("Gate"), (std::vector<std::string>{"21 Gate enter Ball"}));
+    gate.transform().SetLocalPosition({40, 0, 0});  // and off it again
+    Steps(1);
+    EXPECT_EQ(Of("Gate").back(), "22 Gate exit Ball");
+}
