@@ -372,6 +372,7 @@ void BuildGreetings(Transform& canvas, const ScreensWiring& w) {
         Text& label = Label("Greet_" + text, parent.transform(), Middle(420, {1000, 160}), text, 120, c);
         auto& anim = label.gameObject().AddComponent<Animator>();
         anim.controller = GreetingPopup::Controller();
+        anim.drawingOnly = true;  // nothing but the popup reads its state
         auto& g = label.gameObject().AddComponent<GreetingPopup>();
         g.Anim = anim;
         g.Label = Ref<Graphic>(&label);

@@ -8,6 +8,8 @@ class RectTransform;
 
 class LevelProgressionUI : public Component {
 public:
+    LevelProgressionUI() { drawingOnly = true; }  // it only moves the bar's markers and fill
+
     // Scene settings
     Ref<RectTransform> PlayerProgress;
     Ref<RectTransform> BotRed;

@@ -8,6 +8,8 @@ class Player;
 
 class PlayerMarker : public Component {
 public:
+    PlayerMarker() { drawingOnly = true; }  // it only shows, hides and bobs the arrow
+
     // Scene settings
     Ref<Player> Racer;
     Ref<GameObject> Marker;

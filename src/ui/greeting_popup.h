@@ -7,6 +7,8 @@ class Graphic;
 // A cheer that shows while its animator plays "Shown", popping in and fading out.
 class GreetingPopup : public Component {
 public:
+    GreetingPopup() { drawingOnly = true; }  // it only shows and fades its label
+
     // Scene settings
     Ref<Animator> Anim;
     Ref<Graphic> Label;
