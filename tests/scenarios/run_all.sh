@@ -54,6 +54,17 @@ else
     diff "$work/repeat-a/trace.jsonl" "$work/repeat-slow/trace.jsonl" | head -n 5
     echo "scenario reproducible when slowed down: FAILED"; failed=$((failed + 1))
 fi
+# ... and on any machine: once more with the C library's maths picking the routines of a CPU
+# without fused multiply-adds or AVX2 (sinf, cosf and the like have one kind for each).
+mkdir -p "$work/repeat-plain-cpu"
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA "$bin" --headless --data-dir "$work/repeat-plain-cpu" \
+    --script "$here/level_cycle.json" --trace "$work/repeat-plain-cpu/trace.jsonl" >/dev/null 2>&1
+if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-plain-cpu/trace.jsonl"; then
+    echo "scenario reproducible on a CPU without FMA or AVX2: passed"; passed=$((passed + 1))
+else
+    diff "$work/repeat-a/trace.jsonl" "$work/repeat-plain-cpu/trace.jsonl" | head -n 5
+    echo "scenario reproducible on a CPU without FMA or AVX2: FAILED"; failed=$((failed + 1))
+fi
 
 # ... and whether or not frames are drawn: a run that will draw none (no screenshot) skips
 # what only changes the picture, and must play the same game as one that runs it.
