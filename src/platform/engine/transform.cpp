@@ -76,7 +76,7 @@ Vector3 Transform::Position() const {
 
 namespace {
 // Finite and not minus zero: the bits of neither an endless or undefined value nor -0.
-bool Plain(float f) {
+bool SumsExactly(float f) {
     const auto bits = std::bit_cast<std::uint32_t>(f);
     return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;
 }
@@ -88,7 +88,7 @@ bool Plain(float f) {
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;
     for (const Transform* t = this; t; t = t->_parent) {
-        if (t->_plain && Plain(p.x) && Plain(p.y) && Plain(p.z))
+        if (t->_plain && SumsExactly(p.x) && SumsExactly(p.y) && SumsExactly(p.z))
             p += t->_localPosition;
         else
             p = t->_localRotation * (t->_localScale * p) + t->_localPosition;

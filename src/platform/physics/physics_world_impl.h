@@ -356,14 +356,14 @@ struct PhysicsWorld::Impl {
         // What the last ray on this mask found among the colliders, kept while the watched
         // ones held still and nothing that holds still changed: then only the others are
         // brought up to date.
-        struct Found {
+        struct LastFound {
             bool valid = false, triggers = false;
             StillsSeen stills;
             unsigned watchChanges = 0, stillChanges = 0, settings = 0;
             std::vector<ColliderRecord*> unwatched;
             std::vector<btCollisionObject*> targets;
             std::vector<ColliderRecord*> sensors;
-        } found;
+        } last;
     };
     std::vector<RayCandidates> rayCandidates;
     // Working lists of a step, kept to spare their allocations.

@@ -135,7 +135,7 @@ PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(unsigned
     }
     kept->members = members;
     kept->layers = Layer::Changes();
-    kept->found = {};
+    kept->last = {};
     kept->colliders.clear();
     kept->bodies.clear();
     for (auto& rec : colliders)
@@ -151,7 +151,7 @@ PhysicsWorld::Impl::RayCandidates& PhysicsWorld::Impl::RayCandidatesFor(unsigned
 void PhysicsWorld::Impl::SyncForRay(unsigned layerMask, bool hitTriggers, btVector3& sensorLo, btVector3& sensorHi) {
     if (structureDirty) Sync();
     RayCandidates& candidates = RayCandidatesFor(layerMask);
-    RayCandidates::Found& found = candidates.found;
+    RayCandidates::LastFound& found = candidates.last;
     const bool settingsSame = SettingsSeen();
     const unsigned settings = ColliderSettings::Changes();
     const auto kept = [&] {
