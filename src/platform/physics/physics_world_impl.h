@@ -84,10 +84,24 @@ void InstallContactCallbacks();
 
 enum class Role { None, Static, Sensor, Part };
 
+// A shape's box at a pose, as Bullet gives it. A sphere's, asked for by every moving trigger
+// every step, is worked out here as Bullet works it out (its margin is its radius), for one
+// call through the shape's table less.
+inline void ShapeBox(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+        const btVector3 extent(r, r, r);
+        lo = pose.getOrigin() - extent;
+        hi = pose.getOrigin() + extent;
+        return;
+    }
+    shape.getAabb(pose, lo, hi);
+}
+
 // A collider's box padded as the broadphase pads its own, so that every close call still
 // reaches the exact tests.
 inline void PaddedBox(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    ShapeBox(*o.getCollisionShape(), o.getWorldTransform(), lo, hi);
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= pad;
     hi += pad;

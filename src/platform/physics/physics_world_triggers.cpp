@@ -392,7 +392,7 @@ bool PhysicsWorld::Impl::Overlaps(Verdict v, const btCollisionObject& a, const b
 void PhysicsWorld::Impl::QueryBody(BodyRecord& br) {
     btRigidBody& body = *br.body;
     btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+    ShapeBox(*body.getCollisionShape(), body.getWorldTransform(), lo, hi);
     // A body pairs with triggers only, and none is in the broadphase.
     Overlapping(lo, hi, false, br.rb->gameObject().layer);
     const Solid self = SolidOf(body.getCollisionShape(), body.getWorldTransform());
@@ -475,7 +475,7 @@ void PhysicsWorld::Impl::QueryStill(ColliderRecord& rec) {
             lo = pose.getOrigin() - reach;
             hi = pose.getOrigin() + reach;
         } else {
-            obj.getCollisionShape()->getAabb(pose, lo, hi);
+            ShapeBox(*obj.getCollisionShape(), pose, lo, hi);
         }
         if (self.kind == Solid::Kind::Sphere) {
             for (const ColliderRecord::Near::Thing& t : NearThings(rec, lo, hi)) {
