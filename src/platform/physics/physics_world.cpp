@@ -41,7 +41,11 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
     return w;
 }
 
-PhysicsWorld& PhysicsWorld::Current() { return *Acquire(); }
+// Asked by every ray: the running world without taking a share of it.
+PhysicsWorld& PhysicsWorld::Current() {
+    if (PhysicsWorld* w = Existing()) return *w;
+    return *Acquire();
+}
 
 PhysicsWorld* PhysicsWorld::Existing() {
     auto* hook = Engine::Get().physicsStep.target<StepHook>();
