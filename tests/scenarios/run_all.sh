@@ -25,18 +25,26 @@ for script in "$here"/*.json; do
         echo "scenario $name: FAILED"; failed=$((failed + 1))
     fi
 done
+# same_trace LABEL A B: a check passes when the runs A and B left the same trace, byte for byte.
+same_trace() {
+    if cmp -s "$work/$2/trace.jsonl" "$work/$3/trace.jsonl"; then
+        echo "scenario $1: passed"; passed=$((passed + 1))
+    else
+        diff "$work/$2/trace.jsonl" "$work/$3/trace.jsonl" | head -n 5
+        echo "scenario $1: FAILED"; failed=$((failed + 1))
+    fi
+}
+# cycle RUN [COMMAND...]: the level-cycle script into $work/RUN, through COMMAND when one is given.
+cycle() {
+    local run=$1; shift
+    mkdir -p "$work/$run"
+    "$@" "$bin" --headless --data-dir "$work/$run" --script "$here/level_cycle.json" \
+        --trace "$work/$run/trace.jsonl" >/dev/null 2>&1
+}
 # The same seed and script give the same trace.
-for run in a b; do
-    mkdir -p "$work/repeat-$run"
-    "$bin" --headless --data-dir "$work/repeat-$run" --script "$here/level_cycle.json" \
-        --trace "$work/repeat-$run/trace.jsonl" >/dev/null 2>&1
-done
-if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-b/trace.jsonl"; then
-    echo "scenario reproducible: passed"; passed=$((passed + 1))
-else
-    diff "$work/repeat-a/trace.jsonl" "$work/repeat-b/trace.jsonl" | head -n 5
-    echo "scenario reproducible: FAILED"; failed=$((failed + 1))
-fi
+cycle repeat-a
+cycle repeat-b
+same_trace reproducible repeat-a repeat-b
 # ... at any speed: once more on one CPU that a busy loop shares, so every frame runs late.
 cpu=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[,-].*//')
 pin=()
@@ -44,39 +52,20 @@ pin=()
 ( while :; do :; done ) &
 busy=$!
 [ -n "$cpu" ] && taskset -pc "$cpu" "$busy" >/dev/null
-mkdir -p "$work/repeat-slow"
-"${pin[@]}" nice -n 5 "$bin" --headless --data-dir "$work/repeat-slow" --script "$here/level_cycle.json" \
-    --trace "$work/repeat-slow/trace.jsonl" >/dev/null 2>&1
+cycle repeat-slow "${pin[@]}" nice -n 5
 kill "$busy"; wait "$busy" 2>/dev/null; busy=
-if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-slow/trace.jsonl"; then
-    echo "scenario reproducible when slowed down: passed"; passed=$((passed + 1))
-else
-    diff "$work/repeat-a/trace.jsonl" "$work/repeat-slow/trace.jsonl" | head -n 5
-    echo "scenario reproducible when slowed down: FAILED"; failed=$((failed + 1))
-fi
+same_trace "reproducible when slowed down" repeat-a repeat-slow
 # ... and on any machine: once more with the C library's maths picking the routines of a CPU
 # without fused multiply-adds or AVX2 (sinf, cosf and the like have one kind for each).
-mkdir -p "$work/repeat-plain-cpu"
-GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA "$bin" --headless --data-dir "$work/repeat-plain-cpu" \
-    --script "$here/level_cycle.json" --trace "$work/repeat-plain-cpu/trace.jsonl" >/dev/null 2>&1
-if cmp -s "$work/repeat-a/trace.jsonl" "$work/repeat-plain-cpu/trace.jsonl"; then
-    echo "scenario reproducible on a CPU without FMA or AVX2: passed"; passed=$((passed + 1))
-else
-    diff "$work/repeat-a/trace.jsonl" "$work/repeat-plain-cpu/trace.jsonl" | head -n 5
-    echo "scenario reproducible on a CPU without FMA or AVX2: FAILED"; failed=$((failed + 1))
-fi
+cycle repeat-plain-cpu env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA
+same_trace "reproducible on a CPU without FMA or AVX2" repeat-a repeat-plain-cpu
 
 # ... and whether or not frames are drawn: a run that will draw none (no screenshot) skips
 # what only changes the picture, and must play the same game as one that runs it.
 mkdir -p "$work/drawn"
 "$bin" --headless --data-dir "$work/drawn" --script "$here/race_without_steering.json" \
     --trace "$work/drawn/trace.jsonl" --screenshot "$work/drawn/first.png" --at-frame 1 >/dev/null 2>&1
-if cmp -s "$work/race_without_steering/trace.jsonl" "$work/drawn/trace.jsonl"; then
-    echo "scenario the same whether or not frames are drawn: passed"; passed=$((passed + 1))
-else
-    diff "$work/race_without_steering/trace.jsonl" "$work/drawn/trace.jsonl" | head -n 5
-    echo "scenario the same whether or not frames are drawn: FAILED"; failed=$((failed + 1))
-fi
+same_trace "the same whether or not frames are drawn" race_without_steering drawn
 
 # The whole campaign, played by the autopilot: every level must end in a win or a fail.
 levels=$(grep -o '"level_[0-9]*\.json"' "$here/../../assets/levels/campaign.json" | wc -l)
