@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/physics/sphere_mesh_contact.h"
 
 using namespace physics_detail;
 
@@ -15,6 +16,7 @@ struct StepHook {
 
 PhysicsWorld::Impl::Impl() : layersSeen(Layer::Changes()) {
     InstallContactCallbacks();
+    UseSphereMeshContacts(dispatcher);
     world.setForceUpdateAllAabbs(false);  // statics are updated when they move
     gravity = Physics::gravity;
     world.setGravity(Bt(gravity));
