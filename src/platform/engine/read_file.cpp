@@ -1,6 +1,7 @@
 #include "platform/engine/read_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +21,8 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
     const int fd = OpenAtOnce(path, O_RDONLY);
     if (fd < 0) return fail(ReadFailure::CannotRead);
     // A pipe or a terminal may keep the read waiting for ever: a stop meanwhile ends the run.
-    const Interrupt::AtOnce stopNow;
+    std::optional<Interrupt::AtOnce> stopNow;
+    if (MayWaitForEver(fd)) stopNow.emplace();
     Bytes bytes;
     constexpr std::size_t Block = 64 * 1024;
     std::size_t had = 0;
@@ -45,6 +47,11 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
     return bytes;
 }
 }  // namespace
+
+bool MayWaitForEver(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+}
 
 std::string Describe(ReadFailure failure) {
     return failure == ReadFailure::TooLarge

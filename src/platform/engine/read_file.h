@@ -20,3 +20,8 @@ std::string Describe(ReadFailure failure);
 // it holds more than MaxFileBytes.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, ReadFailure* why = nullptr);
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path, ReadFailure* why = nullptr);
+
+// Whether reading the open file `fd` may wait for ever: anything but a regular file (a pipe,
+// a terminal, a device). A stop during such a read ends the run at once; during the read of a
+// regular file it waits for the end of the frame like any other, so the run still cleans up.
+bool MayWaitForEver(int fd);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -58,4 +60,33 @@ TEST(ReadFileTest, APipeWithNoWriterReadsAsEmpty) {
     const auto pipe = folder.Path() / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(ReadWholeFile(pipe).value_or("(nothing)"), "");
+}
+
+// Only a read that may never end is given up at once on a stop; a regular file's is let finish,
+// so a run stopped while it loads still ends by cleaning up.
+TEST(ReadFileTest, OnlyWhatIsNotARegularFileMayWaitForEver) {
+    TempFolder folder;
+    const auto file = folder.Path() / "file";
+    Write(file, 10);
+    const auto fifo = folder.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const struct {
+        const char* what;
+        int fd;
+        bool mayWait;
+    } cases[] = {
+        {"a regular file", ::open(file.c_str(), O_RDONLY), false},
+        {"a named pipe", ::open(fifo.c_str(), O_RDWR), true},  // read and write: the open does not wait
+        {"a pipe", ends[0], true},
+        {"a device", ::open("/dev/null", O_RDONLY), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.fd, 0);
+        EXPECT_EQ(MayWaitForEver(c.fd), c.mayWait);
+        ::close(c.fd);
+    }
+    ::close(ends[1]);
 }
