@@ -86,6 +86,9 @@ struct LevelData {
 namespace level_limits {
 constexpr size_t MaxTrackEntries = 200;  // entries of "track"
 constexpr size_t MaxSegments = 1000;     // plain segments, a set piece counted by its parts
+// Shorter, a segment's two ends could not be told apart far down the track, and its strip of
+// ground would have no direction.
+constexpr float MinSegmentLength = 0.5f;
 constexpr float MaxSegmentLength = 2000;
 constexpr float MaxTrackLength = 10000;  // all segments together
 constexpr float MaxDrop = 500;           // |drop| of one slope or gap (negative drops climb)

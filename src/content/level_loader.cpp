@@ -159,6 +159,8 @@ float Bounded(const Reader& r, float lo, float hi, const std::string& what) {
     return v;
 }
 
+float SegmentLength(const Reader& r) { return r.Number(lim::MinSegmentLength, lim::MaxSegmentLength); }
+
 // Reads one entry of "track". A set piece of several segments (slalom, rollers, long drop)
 // comes out as the plain segments it is made of.
 std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidth) {
@@ -172,24 +174,24 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
     if (kind == "slope") {
         body.Object({"length", "drop", "halfWidth", "center"});
         s.kind = Seg::Slope;
-        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.length = SegmentLength(body.At("length"));
         s.drop = body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop);
         ReadWidth(body, s);
     } else if (kind == "flat") {
         body.Object({"length", "halfWidth", "center"});
         s.kind = Seg::Flat;
-        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.length = SegmentLength(body.At("length"));
         ReadWidth(body, s);
     } else if (kind == "kicker") {
         body.Object({"length", "rise", "halfWidth", "center"});
         s.kind = Seg::Kicker;
-        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.length = SegmentLength(body.At("length"));
         s.rise = body.At("rise").Positive(lim::MaxRise);
         ReadWidth(body, s);
     } else if (kind == "gap") {
         body.Object({"length", "drop", "cloud", "freeFall", "hole"});
         s.kind = Seg::Gap;
-        s.length = body.At("length").Positive(lim::MaxSegmentLength);
+        s.length = SegmentLength(body.At("length"));
         s.drop = body.Has("drop") ? body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop) : 0;
         s.freeFall = body.Has("freeFall") ? body.At("freeFall").Bool() : true;
         if (body.Has("hole")) {
@@ -220,12 +222,12 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
     } else if (kind == "slalom") {
         // Holes on alternating sides, each followed by solid ground.
         body.Object({"length", "drop", "holes", "holeLength", "holeWidth", "first"});
-        const float length = body.At("length").Positive(lim::MaxSegmentLength);
+        const float length = SegmentLength(body.At("length"));
         const float drop = body.Has("drop") ? body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop) : 0;
         const Reader holes = body.At("holes");
         const int n = holes.Int();
         if (n < 1 || n > 20) holes.Fail("1..20 holes, got " + std::to_string(n));
-        const float holeLength = body.Has("holeLength") ? body.At("holeLength").Positive(lim::MaxSegmentLength) : 8;
+        const float holeLength = body.Has("holeLength") ? SegmentLength(body.At("holeLength")) : 8;
         if (holeLength * static_cast<float>(n) > length * 0.75f)
             body.At("holeLength")
                 .Fail("holes that leave a quarter of the length solid, at most " +
@@ -252,7 +254,7 @@ std::vector<LevelData::Segment> ReadSegment(const Reader& r, float levelHalfWidt
     } else if (kind == "rollers") {
         // Humps on a falling line; each hump is four short slopes tracing a smooth bump.
         body.Object({"length", "drop", "count", "height"});
-        const float length = body.At("length").Positive(lim::MaxSegmentLength);
+        const float length = SegmentLength(body.At("length"));
         const float drop = body.Has("drop") ? body.At("drop").Number(-lim::MaxDrop, lim::MaxDrop) : 0;
         const Reader count = body.At("count");
         const int n = count.Int();

@@ -52,9 +52,14 @@ TEST(LevelCheckerTest, EachBadLevelGetsOneLineNamingTheFileThePathAndWhatWasExpe
          "lv.json: $.diamonds[0]: expected a \"x\""},
         {"no goal", R"({"track": [{"flat": {"length": 50}}]})", "lv.json: $: expected a \"goal\""},
         {"beyond float range", Level("", R"([{"slope": {"length": 1e39, "drop": 1}}])"),
-         "lv.json: $.track[0].slope.length: expected a number in 0..2000, got 1e+39"},
+         "lv.json: $.track[0].slope.length: expected a number in 0.5..2000, got 1e+39"},
         {"one segment too long", Level("", R"([{"flat": {"length": 2001}}])"),
-         "lv.json: $.track[0].flat.length: expected a number in 0..2000, got 2001"},
+         "lv.json: $.track[0].flat.length: expected a number in 0.5..2000, got 2001"},
+        // Too short for the ends of its ground to be told apart, far down a track.
+        {"segment too short", Level("", R"([{"flat": {"length": 50}}, {"slope": {"length": 451e-30, "drop": 1}}])"),
+         "lv.json: $.track[1].slope.length: expected a number in 0.5..2000, got 4.51e-28"},
+        {"slalom hole too short", Level("", R"([{"slalom": {"length": 100, "holes": 2, "holeLength": 1e-20}}])"),
+         "lv.json: $.track[0].slalom.holeLength: expected a number in 0.5..2000, got 1e-20"},
         {"whole track too long", Level("", Repeat(R"({"flat": {"length": 2000}})", 6)),
          "lv.json: $.track[5]: expected a track at most 10000 long in all"},
         {"track too far down", Level("", Repeat(R"({"slope": {"length": 10, "drop": 500}})", 11)),
@@ -120,6 +125,7 @@ TEST(LevelCheckerTest, ValuesAtTheBoundsAreAccepted) {
            "diamonds": [{"line": {"from": [0, 0], "to": [1998, 0], "spacing": 1}}, {"x": 5}])",
         Repeat(R"({"slope": {"length": 2000, "drop": 500}})", 5));
     EXPECT_EQ(Refusal(text), "(accepted)");
+    EXPECT_EQ(Refusal(Level("", R"([{"flat": {"length": 0.5}}, {"flat": {"length": 99.5}}])")), "(accepted)");
     const LevelData d = ParseLevel(text, "lv.json");
     EXPECT_EQ(d.diamonds.size(), level_limits::MaxDiamonds);
 }
@@ -154,6 +160,19 @@ TEST_F(LevelAtTheBoundsTest, BuildsAndRuns) {
     EXPECT_GT(GameAssets::Get().levels[0].track.size(), 990u);
     Engine::Get().SetSceneList(GameScenes());
     Boot(1, 30);
+    EXPECT_NE(GameObject::Find("Wheel_Blue"), nullptr);
+}
+
+// The shortest segment there may be, at the far end of the longest track, where floats are
+// coarsest: its ground still has a direction and the level builds.
+TEST_F(LevelAtTheBoundsTest, TheShortestSegmentAtTheFarEndBuilds) {
+    std::string track = "[";
+    for (int i = 0; i < 4; ++i) track += R"({"slope": {"length": 2000, "drop": 20}}, )";
+    track +=
+        R"({"slope": {"length": 1999, "drop": 20}}, {"flat": {"length": 0.5}}, {"slope": {"length": 0.5, "drop": 0.1}}])";
+    GameAssets::Get().levels = {ParseLevel(Level("", track), "short.json")};
+    Engine::Get().SetSceneList(GameScenes());
+    Boot(1, 10);
     EXPECT_NE(GameObject::Find("Wheel_Blue"), nullptr);
 }
 
