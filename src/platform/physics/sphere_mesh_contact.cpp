@@ -30,13 +30,22 @@ struct TriangleContacts : btTriangleCallback {
     btManifoldResult* result = nullptr;
     const btDispatcherInfo* info = nullptr;
     btPersistentManifold* manifold = nullptr;
-    btScalar triangleMargin = 0, threshold = 0;
+    btScalar triangleMargin = 0, threshold = 0, sphereMargin = 0;
 
     // The sphere wholly farther than the threshold beyond the plane through v0 facing along n.
     bool Beyond(const btVector3& n, const btVector3& v0) const {
-        const auto* convex = static_cast<const btConvexShape*>(sphere->getCollisionShape());
-        const btVector3 deepest = sphere->getWorldTransform() * convex->localGetSupportingVertex(sphereTurnBack * n);
+        const btVector3 deepest = sphere->getWorldTransform() * Support(sphereTurnBack * n);
         return n.dot(v0) - n.dot(deepest) > threshold;
+    }
+    // The sphere's farthest point along a direction, in its own frame, as its shape works it
+    // out: its margin (its radius) along the direction made unit. Some versions of Bullet add
+    // that to a zero vector first, which can only turn a minus zero into a zero: not a
+    // difference a plane test can see.
+    btVector3 Support(const btVector3& direction) const {
+        btVector3 unit = direction;
+        if (unit.length2() < SIMD_EPSILON * SIMD_EPSILON) unit.setValue(-1, -1, -1);
+        unit.normalize();
+        return sphereMargin * unit;
     }
 
     void processTriangle(btVector3* triangle, int part, int index) override {
@@ -114,6 +123,7 @@ public:
         t.lo -= by;
         // The same for every triangle of the pass: worked out once.
         t.sphereTurnBack = t.sphere->getWorldTransform().getBasis().inverse();
+        t.sphereMargin = static_cast<const btSphereShape*>(t.sphere->getCollisionShape())->getMargin();
         t.threshold = _manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
         _manifold->setBodies(t.sphere->getCollisionObject(), t.mesh->getCollisionObject());
         mesh->processAllTriangles(&t, t.lo, t.hi);
