@@ -29,7 +29,6 @@ struct TriangleContacts : btTriangleCallback {
     const btCollisionObjectWrapper* mesh = nullptr;
     btManifoldResult* result = nullptr;
     const btDispatcherInfo* info = nullptr;
-    btPersistentManifold* manifold = nullptr;
     btScalar triangleMargin = 0, threshold = 0, sphereMargin = 0;
 
     // The sphere wholly farther than the threshold beyond the plane through v0 facing along n.
@@ -73,8 +72,8 @@ struct TriangleContacts : btTriangleCallback {
             result->setShapeIdentifiersB(part, index);
         }
         // Only ever asked for contacts (closest-point queries have their own algorithms), so
-        // the triangle's algorithm is Bullet's sphere-triangle one, filling this manifold.
-        result->setPersistentManifold(manifold);
+        // the triangle's algorithm is Bullet's sphere-triangle one, filling the pair's manifold,
+        // which the pass set on the result.
         auto* round = static_cast<btSphereShape*>(const_cast<btCollisionShape*>(sphere->getCollisionShape()));
         SphereTriangleDetector detector(round, &shape, threshold);
         btDiscreteCollisionDetectorInterface::ClosestPointInput input;
@@ -114,7 +113,6 @@ public:
         result->setPersistentManifold(_manifold);
         t.result = result;
         t.info = &info;
-        t.manifold = _manifold;
         const btTransform sphereInMesh = t.mesh->getWorldTransform().inverse() * t.sphere->getWorldTransform();
         t.sphere->getCollisionShape()->getAabb(sphereInMesh, t.lo, t.hi);
         const btScalar grow = t.triangleMargin + result->m_closestPointDistanceThreshold;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics/mesh_ray_grid.h"
+#include "support/bumps.h"
 
 namespace {
 struct Visit {
@@ -43,11 +44,7 @@ struct Field {
     void Triangle(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
 
     Field() {
-        std::uint32_t seed = 7;
-        const auto bump = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-        };
+        Bumps bump(7);
         constexpr int W = 12, D = 9;
         int at[W + 1][D + 1];
         for (int i = 0; i <= W; ++i)

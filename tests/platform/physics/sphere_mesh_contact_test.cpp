@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/physics/sphere_mesh_contact.h"
+#include "support/bumps.h"
 
 namespace {
 struct Field {
@@ -25,11 +26,7 @@ struct Field {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 
     Field() {
-        std::uint32_t seed = 11;
-        const auto bump = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-        };
+        Bumps bump(11);
         constexpr int W = 16, D = 8;
         for (int i = 0; i <= W; ++i)
             for (int k = 0; k <= D; ++k)
