@@ -1,5 +1,5 @@
 // Cost of one saved-entry write to the SQLite store: the call returns once the row is
-// committed to prefs.db (WAL, synchronous=FULL) in a fresh temporary folder.
+// committed to prefs.db's WAL journal (synchronous=NORMAL) in a fresh temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

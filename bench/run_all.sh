@@ -30,7 +30,7 @@ BM_RaceFrame|race frame, logic + physics (90th percentile)|p90_us|us/frame|-
 BM_LevelHeadless|level 2 played headless|x_real_time|x real time|>= 1000
 BM_RaceStep|physics step, six wheels and fifty pickups|real_time|us/step|-
 BM_GroundRays|six ground rays|real_time|us|-
-BM_PrefsWrite|one saved-entry write (SQLite, synchronous)|real_time|us/write|-'
+BM_PrefsWrite|one saved-entry write (SQLite, committed to its WAL)|real_time|us/write|-'
 
 # The results as "benchmark field value" lines (the name up to its first '/'), one file a run.
 for r in $(seq "$BENCH_REPEATS"); do

@@ -253,7 +253,13 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(std::string& problem) {
     if (rc != SQLITE_OK) return fail(rc);
     // Without WAL (e.g. a file system lacking shared memory) writes are still durable, only slower.
     if (mode != "wal") Log::Warning("saved entries file " + _path.string() + " runs without a WAL journal");
-    rc = Query(_db, "PRAGMA synchronous=FULL", {}, problem);
+    // In WAL mode a commit is in the file when the call returns, so it outlives a killed or
+    // crashed game; only the operating system's own crash or a power cut can still take the
+    // last ones, never the file's consistency. Waiting for the disk on every commit instead
+    // stalled the frames that save (a dozen flushes a level, several at the goal). This is
+    // also what phones' own databases do in WAL mode. A rollback journal is only safe from a
+    // power cut with every commit flushed.
+    rc = Query(_db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", {}, problem);
     if (rc != SQLITE_OK) return fail(rc);
 
     rc = sqlite3_prepare_v2(_db, kUpsert, -1, &_upsert, nullptr);
