@@ -2,7 +2,8 @@
 # The renderer's figures on Mesa's software renderer held to two threads on two CPUs:
 # frames drawn per second in a six-racer level mid-race at two sizes offscreen and at
 # 1280x720 in a window on Xvfb, private memory (RssAnon) mid-race offscreen and in the window,
-# and the time from launch to the first drawn frame and to the first interactive screen. Each figure is the median of BENCH_REPEATS runs (default 3), with
+# the driver's own floor for such a window, and the time from launch to the first drawn frame
+# and to the first interactive screen. Each figure is the median of BENCH_REPEATS runs (default 3), with
 # their range.
 #   bench/render_bench.sh BUILD_DIR     (prints table rows: what|median|min-max|unit|aim)
 set -euo pipefail
@@ -52,6 +53,16 @@ if command -v Xvfb >/dev/null; then
     rss=$(for r in $(seq "$repeats"); do field "$work/window-$r.json" rss_anon_mb; done | stats)
     echo "frames drawn mid-race at 1280x720 in a window (Xvfb)|$fps|fps|>= 250"
     echo "private memory (RssAnon) mid-race in a window (Xvfb)|$rss|MB|<= 30"
+    # What the driver alone takes for such a window with one shader and one triangle: the
+    # part of the row above that is not the game's to cut.
+    floor_bin="$(dirname "$bin")/gl_memory_floor"
+    if [ -x "$floor_bin" ]; then
+        floor=$(for r in $(seq "$repeats"); do
+            DISPLAY=$display SDL_VIDEODRIVER=x11 pin 0,1 timeout 30 "$floor_bin" 1280x720 2>/dev/null |
+                sed -n 's/.*"rss_anon_mb": *\([0-9.]*\).*/\1/p'
+        done | stats)
+        echo "the same for a bare window drawing one triangle (the driver's floor)|$floor|MB|-"
+    fi
 else
     echo "frames drawn mid-race at 1280x720 in a window|no Xvfb|-|fps|>= 250"
     echo "private memory (RssAnon) mid-race in a window|no Xvfb|-|MB|<= 30"
