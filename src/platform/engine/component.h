@@ -64,11 +64,17 @@ public:
     };
     bool Overrides(Hooks hook) const { return (_hooks & hook) != 0; }
 
+    // Kinds of component that walks of the whole scene look for, taken from a type's static
+    // `ComponentMarks`: an object that never held one is passed over without a look at its
+    // components. The drawn interface marks its graphics and canvases.
+    enum Marks : unsigned char { MarkInterface = 1 };
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* _gameObject = nullptr;
     unsigned char _hooks = AllHooks;
+    unsigned char _marks = 0;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

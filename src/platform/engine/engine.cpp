@@ -416,6 +416,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->_gameObject = this;
     _hooks |= c->_hooks;
+    _marks |= c->_marks;
     Component& ref = *c;
     _components.push_back(std::move(c));
     Engine::Get().Register(ref);

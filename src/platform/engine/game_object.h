@@ -95,6 +95,7 @@ public:
                                                (InheritsTriggerStay<T> ? 0 : Component::HookTriggerStay) |
                                                (InheritsTriggerExit<T> ? 0 : Component::HookTriggerExit) |
                                                (InheritsCollisionStay<T> ? 0 : Component::HookCollisionStay));
+        if constexpr (requires { T::ComponentMarks; }) c->_marks = T::ComponentMarks;
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -130,6 +131,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     // Whether any component ever added here overrides the hook: false spares a delivery.
     bool AnyOverrides(Component::Hooks hook) const { return (_hooks & hook) != 0; }
+    // Whether any component ever added here carries the mark: false means none has it now.
+    bool AnyMarked(Component::Marks mark) const { return (_marks & mark) != 0; }
 
     // Lookups over every loaded scene and the kept-alive objects; switched-on objects only.
     static GameObject* Find(const std::string& name);
@@ -155,6 +158,7 @@ private:
     Scene* _scene = nullptr;  // set on roots; children ask their root
     std::vector<std::unique_ptr<Component>> _components;
     unsigned char _hooks = 0;  // the hooks of every component added, gone ones included
+    unsigned char _marks = 0;  // and their marks
 };
 
 template <class T>

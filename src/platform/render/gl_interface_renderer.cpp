@@ -81,11 +81,14 @@ void GlInterfaceRenderer::BuildOnce(const Camera* camera) {
 
 void GlInterfaceRenderer::CollectWorld(GameObject& g) {
     if (!g.ActiveSelf()) return;
-    for (const auto& c : g.Components())
-        if (c->IsAlive() && dynamic_cast<const Canvas*>(c.get())) return;  // screen space, drawn with its canvas
-    for (const auto& c : g.Components())
-        if (const auto* gr = dynamic_cast<const Graphic*>(c.get()); gr && gr->IsAlive() && gr->Enabled())
-            _labels.push_back({gr, g.transform().Parent() ? &g.transform().Parent()->gameObject() : nullptr});
+    // Most of the world (the track, its pickups, the riders) never held a graphic or a canvas.
+    if (g.AnyMarked(Component::MarkInterface)) {
+        for (const auto& c : g.Components())
+            if (c->IsAlive() && dynamic_cast<const Canvas*>(c.get())) return;  // screen space, drawn with its canvas
+        for (const auto& c : g.Components())
+            if (const auto* gr = dynamic_cast<const Graphic*>(c.get()); gr && gr->IsAlive() && gr->Enabled())
+                _labels.push_back({gr, g.transform().Parent() ? &g.transform().Parent()->gameObject() : nullptr});
+    }
     for (Transform* child : g.transform().Children()) CollectWorld(child->gameObject());
 }
 

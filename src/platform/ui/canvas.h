@@ -10,6 +10,8 @@ class Graphic;
 
 class Canvas : public Component {
 public:
+    static constexpr unsigned char ComponentMarks = Component::MarkInterface;  // ends the labels' walk
+
     // Scene settings
     Vector2 referenceResolution{1080, 1920};
     int sortingOrder = 0;  // higher canvases are drawn over and hit before lower ones

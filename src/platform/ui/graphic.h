@@ -8,6 +8,8 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    static constexpr unsigned char ComponentMarks = Component::MarkInterface;  // found by the labels' walk
+
     // Scene settings
     Color color{1, 1, 1, 1};
     // Takes pointer hits whatever its alpha, so a clear panel still blocks what is under it.
