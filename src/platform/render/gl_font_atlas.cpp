@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/engine/log.h"
+#include "platform/render/outline_growth.h"
 
 namespace {
 constexpr int Gap = 1;  // between cells, so filtering never reads a neighbour
@@ -121,32 +122,13 @@ bool GlFontAtlas::Bake(std::uint32_t codepoint, int pixelSize, int outline, Glyp
 
     _coverage.assign(static_cast<size_t>(w * h), 0);
     stbtt_MakeGlyphBitmap(_font.get(), _coverage.data() + pad * w + pad, gw, gh, w, scale, scale, out.index);
-    _upload.assign(static_cast<size_t>(w * h * 2), 0);
-    const float reach = static_cast<float>(outline) + 1;
-    const int r = outline + 1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char c = _coverage[static_cast<size_t>(y * w + x)];
-            float grown = c;
-            if (outline > 0) {
-                // The outline is the coverage grown by a disc, its rim antialiased.
-                for (int dy = -r; dy <= r; ++dy) {
-                    const int sy = y + dy;
-                    if (sy < 0 || sy >= h) continue;
-                    for (int dx = -r; dx <= r; ++dx) {
-                        const int sx = x + dx;
-                        if (sx < 0 || sx >= w) continue;
-                        const unsigned char s = _coverage[static_cast<size_t>(sy * w + sx)];
-                        if (s <= grown) continue;
-                        const float weight = std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
-                                                        1.0f);
-                        grown = std::max(grown, s * weight);
-                    }
-                }
-            }
-            _upload[static_cast<size_t>((y * w + x) * 2)] = c;
-            _upload[static_cast<size_t>((y * w + x) * 2 + 1)] = static_cast<unsigned char>(grown + 0.5f);
-        }
+    _grown.resize(_coverage.size());
+    OutlineGrowth(outline).Grow(_coverage.data(), w, h, _grown.data());
+    _upload.resize(static_cast<size_t>(w * h * 2));
+    for (size_t i = 0; i < _coverage.size(); ++i) {
+        _upload[i * 2] = _coverage[i];
+        _upload[i * 2 + 1] = _grown[i];
+    }
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, _penX, _penY, w, h, GL_RG, GL_UNSIGNED_BYTE, _upload.data());

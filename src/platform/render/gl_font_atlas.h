@@ -71,5 +71,5 @@ private:
     int _size;
     int _penX = 0, _penY = 0, _rowHeight = 0;
     bool _overflowed = false;
-    std::vector<unsigned char> _coverage, _upload;  // scratch for one glyph
+    std::vector<unsigned char> _coverage, _grown, _upload;  // scratch for one glyph
 };
