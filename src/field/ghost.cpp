@@ -69,7 +69,9 @@ void Ghost::Finished(int place) {
     if (_run.path.size() < 2 || Folder.empty() || (_kept && !_run.BetterThan(*_kept))) return;
     std::error_code ec;
     std::filesystem::create_directories(Folder, ec);
-    if (!WriteFileAtomically(File(), _run.ToText())) {
+    // Written in the frame the rider finishes: waiting there for the disk would stall the
+    // level's best moment, and a ghost lost to a power cut is only a ghost.
+    if (!WriteFileAtomically(File(), _run.ToText(), Durability::Replaced)) {
         Log::Warning("ghost file " + Name() + ": cannot be written");
         return;
     }

@@ -31,7 +31,7 @@ bool WriteInPlace(const std::filesystem::path& path, const std::string& text) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text, Durability durability) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return false;
@@ -40,7 +40,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
     const std::string tmp = path.string() + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, text) && (durability == Durability::Replaced || ::fsync(fd) == 0);
     const bool ok = ::close(fd) == 0 && written;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());

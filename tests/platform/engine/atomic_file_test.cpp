@@ -31,19 +31,23 @@ bool OnlyTheFile(const fs::path& folder) {
 }  // namespace
 
 TEST(AtomicFileTest, APlainFileIsReplacedWholeOrKeptAsItWas) {
-    TempFolder folder;
-    const fs::path target = folder.Path() / "target";
-    std::ofstream(target) << "before";
-    ASSERT_TRUE(WriteFileAtomically(target, "after"));
-    EXPECT_EQ(ReadWholeFile(target).value_or(""), "after");
-    {
-        // A disk that fills up halfway through the new text.
-        FileSizeLimit full(4096);
-        if (!full.Applied()) GTEST_SKIP() << "no file size limit on this machine";
-        EXPECT_FALSE(WriteFileAtomically(target, Text(100000)));
+    // Whether or not the write waits for the disk, a running game only ever sees one whole file.
+    for (const Durability durability : {Durability::Flushed, Durability::Replaced}) {
+        SCOPED_TRACE(durability == Durability::Flushed ? "flushed" : "replaced");
+        TempFolder folder;
+        const fs::path target = folder.Path() / "target";
+        std::ofstream(target) << "before";
+        ASSERT_TRUE(WriteFileAtomically(target, "after", durability));
+        EXPECT_EQ(ReadWholeFile(target).value_or(""), "after");
+        {
+            // A disk that fills up halfway through the new text.
+            FileSizeLimit full(4096);
+            if (!full.Applied()) GTEST_SKIP() << "no file size limit on this machine";
+            EXPECT_FALSE(WriteFileAtomically(target, Text(100000), durability));
+        }
+        EXPECT_EQ(ReadWholeFile(target).value_or(""), "after");
+        EXPECT_TRUE(OnlyTheFile(folder.Path())) << "the half-written copy was left behind";
     }
-    EXPECT_EQ(ReadWholeFile(target).value_or(""), "after");
-    EXPECT_TRUE(OnlyTheFile(folder.Path())) << "the half-written copy was left behind";
 }
 
 TEST(AtomicFileTest, APipeTakesTheTextAndStaysAPipe) {

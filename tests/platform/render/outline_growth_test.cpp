@@ -23,8 +23,8 @@ std::vector<unsigned char> ByDefinition(const std::vector<unsigned char>& covera
                     for (int dx = -r; dx <= r; ++dx) {
                         const int sx = x + dx, sy = y + dy;
                         if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
-                        const float weight =
-                            std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+                        const float weight = std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
+                                                        1.0f);
                         most = std::max(most, coverage[sy * w + sx] * weight);
                     }
             out[y * w + x] = static_cast<unsigned char>(most + 0.5f);
