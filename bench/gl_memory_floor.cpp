@@ -45,9 +45,9 @@ void main() { fragColor = vColor; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    int width = 0, height = 0;
-    if (argc != 2 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 || width > 8192 ||
-        height > 8192) {
+    int width = 0, height = 0, used = 0;
+    if (argc != 2 || std::sscanf(argv[1], "%5dx%5d%n", &width, &height, &used) != 2 || argv[1][used] != '\0' || width < 1 ||
+        height < 1 || width > 8192 || height > 8192) {
         std::fprintf(stderr, "usage: gl_memory_floor WIDTHxHEIGHT (each 1..8192)\n");
         return 2;
     }
