@@ -1,30 +1,18 @@
 // The private memory (RssAnon) of the least a game drawn with GLSL needs from the GL driver:
 // a window with the game's own context settings, one shader program and one triangle,
 // drawn and presented for a second. The renderer's memory figures are read against it.
-//   gl_memory_floor WIDTHxHEIGHT    prints {"rss_anon_mb": N}; exits 1 without a display
-#include <SDL2/SDL.h>
+//   gl_memory_floor WIDTHxHEIGHT    prints {"rss_anon_mb": N}; exits 1 without a display, 2 on a bad size
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <string>
+#include <memory>
+
+#include "platform/app/app_window.h"
+#include "platform/app/display_error.h"
+#include "platform/engine/private_memory.h"
 
 namespace {
-double RssAnonMb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kb = 0;
-    while (status >> key) {
-        if (key == "RssAnon:") {
-            status >> kb;
-            break;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return static_cast<double>(kb) / 1024.0;
-}
-
 GLuint Stage(GLenum kind, const char* source) {
     const GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
@@ -51,24 +39,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gl_memory_floor WIDTHxHEIGHT (each 1..8192)\n");
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "gl_memory_floor: no display (%s)\n", SDL_GetError());
-        return 1;
-    }
-    // As the game's window asks for its context.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow("gl_memory_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "gl_memory_floor: no GL 3.3 window (%s)\n", SDL_GetError());
-        SDL_Quit();
+    // The game's own window and context, so the floor is measured on what the game asks for.
+    std::unique_ptr<AppWindow> window;
+    try {
+        AppWindow::Settings settings;
+        settings.title = "gl_memory_floor";
+        settings.width = width;
+        settings.height = height;
+        settings.vsync = false;
+        window = AppWindow::Open(settings);
+    } catch (const DisplayError& e) {
+        std::fprintf(stderr, "gl_memory_floor: no window (%s)\n", e.what());
         return 1;
     }
     const GLuint program = glCreateProgram();
@@ -93,12 +74,9 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < 60; ++frame) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        SDL_GL_SwapWindow(window);
-        if (frame % 10 == 9) most = std::max(most, RssAnonMb());
+        window->Swap();
+        if (frame % 10 == 9) most = std::max(most, static_cast<double>(PrivateMemoryKb()) / 1024.0);
     }
     std::printf("{\"rss_anon_mb\": %.2f}\n", most);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }

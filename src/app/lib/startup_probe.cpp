@@ -12,6 +12,7 @@
 #include "core/tags.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/private_memory.h"
 #include "platform/engine/time.h"
 
 namespace {
@@ -30,21 +31,6 @@ State& S() {
     static State s;
     return s;
 }
-// Private resident memory (heap, stacks, anonymous maps), without the shared libraries.
-long RssAnonKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kb = -1;
-    while (status >> key) {
-        if (key == "RssAnon:") {
-            status >> kb;
-            break;
-        }
-        status.ignore(256, '\n');
-    }
-    return kb;
-}
-
 // User and system time of every thread so far: a frame's cost that waiting on a busy machine
 // does not inflate the way it does the wall clock.
 double CpuMs() {
@@ -87,7 +73,7 @@ void StartupProbe::AfterDraw() {
             s.cpuFromMs = CpuMs();
         }
         // Once a second or so: reading it costs far less than a frame, but not nothing.
-        if (s.timedFrames % 64 == 1) s.rssAnonKb = std::max(s.rssAnonKb, RssAnonKb());
+        if (s.timedFrames % 64 == 1) s.rssAnonKb = std::max(s.rssAnonKb, PrivateMemoryKb());
     }
     if (s.interactiveMs >= 0) return;
     if (s.firstFrameMs < 0) s.firstFrameMs = Elapsed();
