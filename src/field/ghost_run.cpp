@@ -1,8 +1,10 @@
 #include "field/ghost_run.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 using nlohmann::json;
 
@@ -11,6 +13,24 @@ constexpr size_t MaxSamples = GhostRun::SamplesPerSecond * 60 * 30;  // half an 
 constexpr int MaxPlace = 6;
 
 double Rounded(double v) { return std::round(v * 100) / 100; }
+
+// The shortest text that reads back as the same double, as the JSON writer the files were
+// first made with has it: plain digits with a point in between 1e-4 and 1e15, an exponent
+// outside, null for what is not a number. Written by hand: the path is a thousand points and
+// more, saved in a race's last frame.
+void AppendNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char text[64];
+    const double size = std::fabs(v);
+    const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
+    const auto end = plain ? std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr
+                           : std::to_chars(text, text + sizeof text, v).ptr;
+    out.append(text, end);
+    if (plain && std::string_view(text, static_cast<size_t>(end - text)).find('.') == std::string_view::npos) out += ".0";
+}
 }  // namespace
 
 bool GhostRun::BetterThan(const GhostRun& other) const {
@@ -28,12 +48,24 @@ Vector3 GhostRun::At(double t) const {
 }
 
 std::string GhostRun::ToText() const {
-    json points = json::array();
-    for (const Vector3& p : path) points.push_back({Rounded(p.x), Rounded(p.y), Rounded(p.z)});
-    json j = {{"format", Format}, {"version", 1},       {"level", level},
-              {"place", place},   {"seconds", seconds}, {"samples_per_second", SamplesPerSecond},
-              {"path", points}};
-    return j.dump() + "\n";
+    // The fields in name order, as the files have always been written.
+    std::string out = "{\"format\":\"";
+    out.append(Format).append("\",\"level\":").append(std::to_string(level)).append(",\"path\":[");
+    out.reserve(out.size() + path.size() * 24 + 96);
+    for (size_t i = 0; i < path.size(); ++i) {
+        out += i == 0 ? "[" : ",[";
+        AppendNumber(out, Rounded(path[i].x));
+        out += ',';
+        AppendNumber(out, Rounded(path[i].y));
+        out += ',';
+        AppendNumber(out, Rounded(path[i].z));
+        out += ']';
+    }
+    out.append("],\"place\":").append(std::to_string(place));
+    out.append(",\"samples_per_second\":").append(std::to_string(SamplesPerSecond)).append(",\"seconds\":");
+    AppendNumber(out, seconds);
+    out.append(",\"version\":1}\n");
+    return out;
 }
 
 GhostRun GhostRun::Parse(const std::string& text, int expectedLevel) {

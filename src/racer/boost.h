@@ -4,7 +4,7 @@
 class BoostSO;
 
 // An invisible boost pad.
-class Boost : public Component {
+class Boost final : public Component {
 public:
     // Scene settings
     Ref<BoostSO> SOBoost;

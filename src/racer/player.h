@@ -15,7 +15,7 @@ class Rigidbody;
 // Wheels by their x at the ranking, ascending: the last entry is first place.
 using PositionsMap = std::multimap<float, Ref<Rigidbody>>;
 
-class Player : public Component {
+class Player final : public Component {
 public:
     // Scene settings
     Ref<DebugVariablesSO> SODebugVariables;

@@ -6,7 +6,7 @@ class DebugVariablesSO;
 class Player;
 class Rigidbody;
 
-class PlayerRoad : public Component {
+class PlayerRoad final : public Component {
 public:
     // Scene settings
     Ref<Player> PlayerObject;

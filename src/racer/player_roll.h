@@ -11,7 +11,7 @@ class DebugVariablesSO;
 class Player;
 class Rigidbody;
 
-class PlayerRoll : public Component {
+class PlayerRoll final : public Component {
 public:
     // Scene settings
     Ref<DebugVariablesSO> SODebugVariables;

@@ -8,7 +8,7 @@ class PlayerAnimation;
 class PlayerDiamondAnim;
 class PlayerRoll;
 
-class PlayerTrigger : public Component {
+class PlayerTrigger final : public Component {
 public:
     // Scene settings
     Ref<Player> PlayerObject;

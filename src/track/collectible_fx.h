@@ -10,7 +10,7 @@ class RectTransform;
 
 using FinishEvent = Event<int>;
 
-class CollectibleFX : public Component {
+class CollectibleFX final : public Component {
 public:
     // Scene settings
     Ref<RectTransform> Target;

@@ -5,7 +5,7 @@ class BoxCollider;
 class MeshRenderer;
 
 // A diamond on the track. Bots only hide it for a while, so they never take it from the player.
-class Diamond : public Component {
+class Diamond final : public Component {
 public:
     // Scene settings
     float RespawnTime = 0;

@@ -5,7 +5,7 @@
 
 #include "platform/engine/component.h"
 
-class TrackLayout : public Component {
+class TrackLayout final : public Component {
 public:
     struct Piece {
         float x0, x1;  // along the track

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,34 @@ TEST(GhostRunTest, ComesBackFromItsFile) {
     ASSERT_EQ(back.path.size(), 3u);
     EXPECT_FLOAT_EQ(back.path[1].y, -0.5f);
     EXPECT_EQ(GhostRun::FileName(3), "level-03.json");
+}
+
+// The file is written by hand; it must hold what a JSON writer would have written of the
+// same run, every number to the last bit, whatever its size or sign.
+TEST(GhostRunTest, ItsFileHoldsWhatAJsonWriterWouldWrite) {
+    GhostRun g = Finish(6, 1234.5678901);
+    g.path = {{0, -0.0f, 1e-7f}, {-3.125f, 12345.678f, 0.005f}, {1e9f, -1e-3f, 0.333f}, {2.675f, 99999.99f, -250.01f}};
+    json expected = {{"format", "downroll-ghost"},
+                     {"version", 1},
+                     {"level", 3},
+                     {"place", 6},
+                     {"seconds", g.seconds},
+                     {"samples_per_second", GhostRun::SamplesPerSecond}};
+    json points = json::array();
+    for (const Vector3& p : g.path) {
+        json point = json::array();
+        for (float v : {p.x, p.y, p.z}) point.push_back(std::round(static_cast<double>(v) * 100) / 100);
+        points.push_back(point);
+    }
+    expected["path"] = points;
+    const std::string text = g.ToText();
+    const json written = json::parse(text, nullptr, false);
+    ASSERT_FALSE(written.is_discarded()) << text;
+    EXPECT_EQ(written, expected) << text;
+    EXPECT_EQ(text.back(), '\n');
+    const GhostRun back = GhostRun::Parse(text, 3);
+    ASSERT_EQ(back.path.size(), g.path.size());
+    EXPECT_EQ(back.path[1].y, static_cast<float>(std::round(12345.678f * 100.0) / 100));
 }
 
 TEST(GhostRunTest, RefusesDamagedForeignOrCutOffFiles) {

@@ -34,7 +34,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr float FrameTime = 1.0f / 60.0f;
-constexpr float SettleSeconds = 2.5f;  // after a win: the bonus flies to the counter
+// After a win the bonus flies to the counter: the win has already credited and saved it, so the
+// wait only lets a trace show the whole flight. The next level starts after the whole wait, as it
+// always has (its race follows on from the frames before it); after the last level the run ends
+// as soon as the bonus has arrived.
+constexpr float SettleSeconds = 2.5f;
 
 struct LevelResult {
     int level = 0, scene = 0;
@@ -80,7 +84,12 @@ int RunAutoplay(const Options& given) {
     std::optional<std::vector<std::string>> rows;
     const int rankingListener = UIRanking::RankingShown.AddListener([&](const std::vector<std::string>& r) { rows = r; });
     int bonus = 0;
-    const int bonusListener = CollectibleFXManager::BonusStarted.AddListener([&](int v) { bonus = v; });
+    bool bonusFlying = false;
+    const int bonusListener = CollectibleFXManager::BonusStarted.AddListener([&](int v) {
+        bonus = v;
+        bonusFlying = true;
+    });
+    const int arrivalListener = CollectibleFXManager::BonusArrived.AddListener([&](int) { bonusFlying = false; });
 
     Autopilot pilot;
     pilot.tapsContinue = false;
@@ -134,6 +143,7 @@ int RunAutoplay(const Options& given) {
             current.scene = SceneManager::GetActiveScene().buildIndex;
             rows.reset();
             bonus = 0;
+            bonusFlying = false;
             wheels.clear();
             for (const char* name : RacerWheelNames)
                 if (GameObject* w = GameObject::Find(name)) wheels.emplace_back(w);
@@ -168,7 +178,8 @@ int RunAutoplay(const Options& given) {
                 settleUntil = Time::timeAsDouble();
             }
         }
-        if (settleUntil >= 0 && Time::timeAsDouble() >= settleUntil) {
+        if (settleUntil >= 0 &&
+            (Time::timeAsDouble() >= settleUntil || (level >= last && current.result == "win" && !bonusFlying))) {
             settleUntil = -1;
             report();
             if (level >= last) break;
@@ -190,6 +201,7 @@ int RunAutoplay(const Options& given) {
     const bool recorded = !recorder || recorder->Save();
     UIRanking::RankingShown.RemoveListener(rankingListener);
     CollectibleFXManager::BonusStarted.RemoveListener(bonusListener);
+    CollectibleFXManager::BonusArrived.RemoveListener(arrivalListener);
 
     double game = 0, wall = std::chrono::duration<double>(Clock::now() - runStart).count();
     json levels = json::array();

@@ -69,10 +69,16 @@ public:
     // components. The drawn interface marks its graphics and canvases.
     enum Marks : unsigned char { MarkInterface = 1 };
 
+    // One address for each component type: the type a component was made as, so a lookup of a
+    // final type compares addresses instead of walking the class tree.
+    template <class T>
+    static inline const char KindOf = 0;
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* _gameObject = nullptr;
+    const char* _kind = nullptr;
     unsigned char _hooks = AllHooks;
     unsigned char _marks = 0;
     bool _enabled = true;

@@ -96,14 +96,21 @@ public:
                                                (InheritsTriggerExit<T> ? 0 : Component::HookTriggerExit) |
                                                (InheritsCollisionStay<T> ? 0 : Component::HookCollisionStay));
         if constexpr (requires { T::ComponentMarks; }) c->_marks = T::ComponentMarks;
+        c->_kind = &Component::KindOf<T>;
         T& ref = *c;
         Attach(std::move(c));
         return ref;
     }
     template <class T>
     T* GetComponent() const {
-        for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: only a component made as a T is one.
+            for (auto& c : _components)
+                if (c->_kind == &Component::KindOf<T> && c->IsAlive()) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : _components)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+        }
         return nullptr;
     }
     template <class T>

@@ -8,7 +8,7 @@
 
 class Graphic;
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     static constexpr unsigned char ComponentMarks = Component::MarkInterface;  // ends the labels' walk
 

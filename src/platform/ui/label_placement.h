@@ -4,7 +4,7 @@
 // stand on their point whatever else is there.
 #include "platform/engine/component.h"
 
-class LabelPlacement : public Component {
+class LabelPlacement final : public Component {
 public:
     enum class Crowding {
         MoveAside,  // shifted up (or down) clear of labels placed before it

@@ -13,7 +13,7 @@
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     // Scene settings
     Vector2 anchorMin{0.5f, 0.5f};

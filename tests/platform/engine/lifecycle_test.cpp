@@ -31,6 +31,12 @@ private:
     std::string _id;
 };
 
+// A line of kinds for the lookups: a final type is found by the type it was made as, a base
+// type by any that derives from it.
+class Shape : public Component {};
+class Round final : public Shape {};
+class Square final : public Shape {};
+
 // Builds a scene of two objects with a recorder each.
 SceneEntry TwoRecorders(const std::string& prefix) {
     return {prefix, [prefix] {
@@ -110,6 +116,22 @@ TEST_F(LifecycleTest, RefToDestroyedObjectReadsNoneButRemembersIt) {
     EXPECT_EQ(GameObject::Find("Box"), nullptr) << "lookups stop at once";
     Frames(2);  // memory freed at the end of the frame; the Ref stays safe
     EXPECT_FALSE(r);
+}
+
+TEST_F(LifecycleTest, LookupsFindTheKindAskedForAndPassOverDestroyedComponents) {
+    auto& obj = GameObject::Create("Shapes");
+    auto& square = obj.AddComponent<Square>();
+    auto& round = obj.AddComponent<Round>();
+    EXPECT_EQ(obj.GetComponent<Round>(), &round);
+    EXPECT_EQ(obj.GetComponent<Square>(), &square);
+    EXPECT_EQ(obj.GetComponent<Shape>(), &square) << "a base type: the first that derives from it";
+    EXPECT_EQ(obj.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(GameObject::Create("Empty").GetComponent<Round>(), nullptr);
+    Destroy(square);
+    EXPECT_EQ(obj.GetComponent<Square>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<Shape>(), &round);
+    auto& again = obj.AddComponent<Square>();
+    EXPECT_EQ(obj.GetComponent<Square>(), &again);
 }
 
 // Checked references (debug and sanitizer builds by default) stop at a dead or empty
