@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/engine/interrupt.h"
 #include "platform/engine/open_at_once.h"
 
 namespace {
-// Block by block to the end: also right for files whose size is not known beforehand.
+// To the end, whatever the size said beforehand: a file may grow or shrink while it is read,
+// and a pipe has none. A regular file is read into one buffer of its size and one byte more,
+// so that the read which finds the end needs no more room; anything longer grows by blocks.
 template <class Bytes>
 std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why) {
     const auto fail = [&](ReadFailure f) -> std::optional<Bytes> {
@@ -22,24 +25,30 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
     if (fd < 0) return fail(ReadFailure::CannotRead);
     // A pipe or a terminal may keep the read waiting for ever: a stop meanwhile ends the run.
     std::optional<Interrupt::AtOnce> stopNow;
-    if (MayWaitForEver(fd)) stopNow.emplace();
-    Bytes bytes;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) stopNow.emplace();
     constexpr std::size_t Block = 64 * 1024;
+    Bytes bytes;
+    bytes.resize(regular && st.st_size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(st.st_size), MaxFileBytes) + 1
+                                           : Block);
     std::size_t had = 0;
     for (;;) {
-        if (had > MaxFileBytes) {
-            ::close(fd);
-            return fail(ReadFailure::TooLarge);
+        if (had == bytes.size()) {
+            if (had > MaxFileBytes) {
+                ::close(fd);
+                return fail(ReadFailure::TooLarge);
+            }
+            bytes.resize(had + Block);
         }
-        bytes.resize(had + Block);
-        const ssize_t n = ::read(fd, bytes.data() + had, Block);
+        const ssize_t n = ::read(fd, bytes.data() + had, bytes.size() - had);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return fail(ReadFailure::CannotRead);  // a folder, among others
         }
-        had += static_cast<std::size_t>(n);
         if (n == 0) break;
+        had += static_cast<std::size_t>(n);
     }
     ::close(fd);
     bytes.resize(had);
