@@ -1,10 +1,13 @@
 // Whole games on the real levels, played by the autopilot through the same input a player uses.
+#include <cmath>
 #include <map>
 
 #include "app/lib/autopilot.h"
 #include "core/collectibles_manager.h"
 #include "core/player_prefs_manager.h"
+#include "core/tags.h"
 #include "field/ui_ranking.h"
+#include "racer/player_road.h"
 #include "racer/player_roll.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -135,4 +138,38 @@ TEST_F(CampaignTest, BelowFirstPlaceTheWheelIsBrakedAndNoBricksAreBuilt) {
     EXPECT_TRUE(roll->IsEnding()) << "the finish brake is on";
     EXPECT_EQ(GameObject::Find("BricksEnding")->transform().ChildCount(), 0) << "no wall for a lower place";
     UIRanking::RankingShown.RemoveListener(rankingId);
+}
+
+// The autopilot weighs only the pads and diamonds in reach ahead, found among them sorted by
+// where they lie; one that moves is weighed where it is now, not where it was sorted.
+TEST_F(CampaignTest, APadMovedIntoReachIsSteeredFor) {
+    PlayerPrefs::SetInt("Level", 2);
+    pilot.tapsContinue = false;
+    Boot();
+    ASSERT_TRUE(PlayUntil(GameState::Play, 10));
+    const auto drive = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            pilot.BeforeFrame();
+            Engine::Get().Frame(1.0f / 60);
+            Input::EndFrame();
+        }
+    };
+    drive(30);  // the autopilot has looked over the level and sorted what it saw
+    GameObject* wheel = GameObject::Find(names::WheelBlue);
+    ASSERT_NE(wheel, nullptr);
+    auto* road = wheel->transform().Parent()->gameObject().GetComponent<PlayerRoad>();
+    ASSERT_NE(road, nullptr);
+    const std::vector<GameObject*> pads = GameObject::FindGameObjectsWithTag(tags::Boost);
+    ASSERT_FALSE(pads.empty());
+    // Everything else out of the way, and one pad brought from far down the track to a lane
+    // three units aside, just ahead.
+    for (GameObject* g : GameObject::FindGameObjectsWithTag(tags::Diamond)) g->SetActive(false);
+    for (size_t i = 1; i < pads.size(); ++i) pads[i]->SetActive(false);
+    const Vector3 w = wheel->transform().Position();
+    const float padZ = w.z > 0 ? w.z - 3 : w.z + 3;
+    pads[0]->transform().SetPosition({w.x + 14, pads[0]->transform().Position().y, padZ});
+    const float before = road->TargetZ();
+    drive(30);
+    EXPECT_LT(std::fabs(road->TargetZ() - padZ), 1.0f)
+        << "steering for the pad at z " << padZ << ": the target went from " << before << " to " << road->TargetZ();
 }

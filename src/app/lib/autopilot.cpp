@@ -79,14 +79,42 @@ void Autopilot::Survey() {
     _sightings.clear();
     for (GameObject* g : GameObject::FindGameObjectsWithTag(tags::Boost)) _sightings.push_back({g, 30});
     for (GameObject* g : GameObject::FindGameObjectsWithTag(tags::Diamond)) _sightings.push_back({g, 10});
+    _byX.clear();
     _level = GameObject::Find(names::Level);
+}
+
+void Autopilot::SortSightings() {
+    bool moved = _byX.empty() && !_sightings.empty();
+    for (const Sighting& s : _sightings)
+        if (s.object && s.object->transform().Version() != s.version) moved = true;
+    if (!moved) return;
+    _byX.clear();
+    for (size_t i = 0; i < _sightings.size(); ++i) {
+        Sighting& s = _sightings[i];
+        if (!s.object) continue;
+        s.x = s.object->transform().Position().x;
+        s.version = s.object->transform().Version();
+        if (!std::isnan(s.x)) _byX.push_back(static_cast<int>(i));  // one with no x is never chosen
+    }
+    std::sort(_byX.begin(), _byX.end(), [this](int a, int b) {
+        const float xa = _sightings[static_cast<size_t>(a)].x, xb = _sightings[static_cast<size_t>(b)].x;
+        return xa != xb ? xa < xb : a < b;
+    });
 }
 
 float Autopilot::ChooseTarget(float x, float z) const {
     // Prefer pads, then the diamond ahead closest to where the wheel already is.
     float best = z, bestScore = -1e9f;
     {
-        for (const Sighting& s : _sightings) {
+        // The distance ahead grows with x to the last bit, so the sightings within reach are one
+        // stretch of those sorted by x; they are weighed in their own order, as all of them were.
+        const auto aheadOf = [&](int i) { return _sightings[static_cast<size_t>(i)].x - x; };
+        auto from = std::partition_point(_byX.begin(), _byX.end(), [&](int i) { return aheadOf(i) < 4; });
+        _ahead.clear();
+        for (auto it = from; it != _byX.end() && aheadOf(*it) <= LookAhead; ++it) _ahead.push_back(*it);
+        std::sort(_ahead.begin(), _ahead.end());
+        for (int i : _ahead) {
+            const Sighting& s = _sightings[static_cast<size_t>(i)];
             if (!s.object || !s.object->ActiveInHierarchy()) continue;
             const float worth = s.worth;
             const Vector3 p = s.object->transform().Position();
@@ -146,6 +174,7 @@ void Autopilot::Steer() {
         return;
     }
     const Vector3 p = _wheel->transform().Position();
+    SortSightings();
     const float desired = ChooseTarget(p.x, p.z);
     // Turn moves the target by -dt * (pixels * 0.1 * 1000 / width) * DEBUG_LR.
     const float lr = GameAssets::Get().Tuning()->DEBUG_LR();

@@ -22,15 +22,22 @@ private:
     struct Sighting {
         Ref<GameObject> object;
         float worth;
+        float x = 0;           // where it was along the track when last sorted
+        unsigned version = 0;  // its transform's version then
     };
     void Steer();
     void Survey();
+    void SortSightings();
     void TapObject(const char* name);
     float ChooseTarget(float x, float z) const;
 
     // What the level holds, looked up once per scene.
     const void* _surveyed = nullptr;
     std::vector<Sighting> _sightings;
+    // The sightings by x (ties by their place in _sightings), those with no x left out: a
+    // frame looks only at the stretch ahead of the wheel. Sorted again whenever one moved.
+    std::vector<int> _byX;
+    mutable std::vector<int> _ahead;  // the stretch ahead, in the sightings' own order
     Ref<GameObject> _level;
     Ref<GameObject> _wheel;
     Ref<PlayerRoad> _road;
