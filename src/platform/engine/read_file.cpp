@@ -11,6 +11,13 @@
 #include "platform/engine/open_at_once.h"
 
 namespace {
+// A regular file's size as it is now; nothing for anything else (a pipe, a terminal, a device).
+std::optional<std::size_t> RegularFileSize(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+}
+
 // To the end, whatever the size said beforehand: a file may grow or shrink while it is read,
 // and a pipe has none. A regular file is read into one buffer of its size and one byte more,
 // so that the read which finds the end needs no more room; anything longer grows by blocks.
@@ -25,13 +32,11 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
     if (fd < 0) return fail(ReadFailure::CannotRead);
     // A pipe or a terminal may keep the read waiting for ever: a stop meanwhile ends the run.
     std::optional<Interrupt::AtOnce> stopNow;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular) stopNow.emplace();
+    const std::optional<std::size_t> size = RegularFileSize(fd);
+    if (!size) stopNow.emplace();
     constexpr std::size_t Block = 64 * 1024;
     Bytes bytes;
-    bytes.resize(regular && st.st_size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(st.st_size), MaxFileBytes) + 1
-                                           : Block);
+    bytes.resize(size && *size > 0 ? std::min(*size, MaxFileBytes) + 1 : Block);
     std::size_t had = 0;
     for (;;) {
         if (had == bytes.size()) {
@@ -57,10 +62,7 @@ std::optional<Bytes> ReadAll(const std::filesystem::path& path, ReadFailure* why
 }
 }  // namespace
 
-bool MayWaitForEver(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
-}
+bool MayWaitForEver(int fd) { return !RegularFileSize(fd); }
 
 std::string Describe(ReadFailure failure) {
     return failure == ReadFailure::TooLarge
