@@ -103,21 +103,15 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        if constexpr (std::is_final_v<T>) {
-            // Nothing derives from T: only a component made as a T is one.
-            for (auto& c : _components)
-                if (c->_kind == &Component::KindOf<T> && c->IsAlive()) return static_cast<T*>(c.get());
-        } else {
-            for (auto& c : _components)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
-        }
+        for (auto& c : _components)
+            if (T* t = LiveAs<T>(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+            if (T* t = LiveAs<T>(*c)) out.push_back(t);
         return out;
     }
     // Depth first, this object included; inactive children only with includeInactive.
@@ -150,6 +144,16 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Scene;
+    // The component as a T when it is one and alive. Nothing derives from a final T, so only a
+    // component made as a T is one: an address compare instead of a walk of the class tree.
+    template <class T>
+    static T* LiveAs(Component& c) {
+        if (!c.IsAlive()) return nullptr;
+        if constexpr (std::is_final_v<T>)
+            return c._kind == &Component::KindOf<T> ? static_cast<T*>(&c) : nullptr;
+        else
+            return dynamic_cast<T*>(&c);
+    }
     explicit GameObject(std::string n);
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged(Scene* previousScene, bool wasActive);

@@ -83,8 +83,7 @@ void GlInterfaceRenderer::CollectWorld(GameObject& g) {
     if (!g.ActiveSelf()) return;
     // Most of the world (the track, its pickups, the riders) never held a graphic or a canvas.
     if (g.AnyMarked(Component::MarkInterface)) {
-        for (const auto& c : g.Components())
-            if (c->IsAlive() && dynamic_cast<const Canvas*>(c.get())) return;  // screen space, drawn with its canvas
+        if (g.GetComponent<Canvas>()) return;  // screen space, drawn with its canvas
         for (const auto& c : g.Components())
             if (const auto* gr = dynamic_cast<const Graphic*>(c.get()); gr && gr->IsAlive() && gr->Enabled())
                 _labels.push_back({gr, g.transform().Parent() ? &g.transform().Parent()->gameObject() : nullptr});
@@ -95,9 +94,7 @@ void GlInterfaceRenderer::CollectWorld(GameObject& g) {
 void GlInterfaceRenderer::CollectCanvas(GameObject& g, bool isRoot, const Canvas* canvas, float alpha) {
     // The same walk as Canvas::GraphicsInDrawOrder, without a list per canvas per frame.
     if (!g.ActiveSelf()) return;
-    if (!isRoot)
-        for (const auto& c : g.Components())
-            if (c->IsAlive() && dynamic_cast<const Canvas*>(c.get())) return;
+    if (!isRoot && g.GetComponent<Canvas>()) return;
     for (const auto& c : g.Components())
         if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->IsAlive() && group->Enabled())
             alpha *= Math::Clamp01(group->alpha);
