@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks that every C++ file git tracks is formatted as .clang-format says (clang-format 14:
-# other versions lay some lines out differently). Prints one line per file that is not, and
-# exits 1 if there is any; 2 when clang-format 14 is missing.
+# Checks that every C++ file git tracks, but for the libraries kept in third_party, is formatted
+# as .clang-format says (clang-format 14: other versions lay some lines out differently). Prints
+# one line per file that is not, and exits 1 if there is any; 2 when clang-format 14 is missing.
 #   tools/check_format.sh          check
 #   tools/check_format.sh --fix    format those files in place
 set -euo pipefail
@@ -18,7 +18,7 @@ if [ -z "$fmt" ]; then
     exit 2
 fi
 # Files in parallel batches; each file that would change is echoed whole, one line.
-unformatted=$(git ls-files -z '*.cpp' '*.h' |
+unformatted=$(git ls-files -z '*.cpp' '*.h' ':!third_party' |
     xargs -0 -P "$(nproc)" -n 16 sh -c \
         'for f; do "$0" --style=file --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' "$fmt" |
     sort)

@@ -77,6 +77,11 @@ struct World {
         }
         if (!meshFirst) world.addCollisionObject(&ground);
     }
+    // The world's destructor still reads what it holds, which its members after it take with them.
+    ~World() {
+        for (auto& b : balls) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
 
     int GeneralPairs() {
         int n = 0;
