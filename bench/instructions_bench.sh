@@ -13,9 +13,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 valgrind --tool=callgrind --callgrind-out-file="$work/out" "$build/downroll" --headless --autoplay --levels 2-2 \
-    --data-dir "$work/data" > /dev/null 2> "$work/log" || { echo "$what|error|-|million|-"; exit 0; }
-refs=$(sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$work/log")
-[ -n "$refs" ] || refs=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/out")
+    --data-dir "$work/data" > /dev/null 2>&1 || { echo "$what|error|-|million|-"; exit 0; }
+refs=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/out")
 [ -n "$refs" ] || { echo "$what|error|-|million|-"; exit 0; }
 m=$(awk -v r="$refs" 'BEGIN { printf "%.1f", r / 1e6 }')
 echo "$what|$m|$m-$m|million|-"
